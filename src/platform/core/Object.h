@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace engine {
+
+/// Shared between an object and every weak reference to it; cleared when the object is destroyed.
+struct LifeToken {
+    bool alive = true;
+};
+
+/// Base of scene objects and components: an identity, a name and a lifetime that weak references see.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::uint64_t GetInstanceID() const { return id_; }
+    /// False once destroyed; a destroyed object is "absent" for everyone who still refers to it.
+    bool IsAlive() const { return life_->alive; }
+    const std::shared_ptr<LifeToken>& life() const { return life_; }
+
+protected:
+    /// Called by the runtime when the object is destroyed for good; memory may go right after.
+    void MarkDestroyed() { life_->alive = false; }
+
+private:
+    friend class Runtime;
+    std::uint64_t id_;
+    std::shared_ptr<LifeToken> life_;
+};
+
+/// A weak reference to an Object (or to a component interface implemented by one). Reads as null
+/// once the target is destroyed; never dangles.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(U* target) {
+        Reset(target);
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) {
+        Reset(other.get());
+    }
+
+    /// The target, or nullptr once it has been destroyed.
+    T* get() const { return life_ && life_->alive ? target_ : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    operator T*() const { return get(); }
+
+    template <class U>
+    bool operator==(const Ref<U>& other) const {
+        return get() == other.get();
+    }
+    bool operator==(const T* other) const { return get() == other; }
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+
+private:
+    template <class U>
+    void Reset(U* target) {
+        if (!target) return;
+        target_ = target;
+        if constexpr (std::is_base_of_v<Object, U>) {
+            life_ = static_cast<const Object*>(target)->life();
+        } else {
+            const auto* object = dynamic_cast<const Object*>(target);
+            if (object) life_ = object->life();
+        }
+    }
+
+    T* target_ = nullptr;
+    std::shared_ptr<LifeToken> life_;
+};
+
+}  // namespace engine

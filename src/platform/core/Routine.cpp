@@ -1,0 +1,211 @@
+#include "platform/core/Routine.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/Runtime.h"
+
+namespace engine {
+
+// --- Routine ---------------------------------------------------------------------------------------
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+    if (this != &other) {
+        if (handle_) handle_.destroy();
+        handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (handle_) handle_.destroy();
+}
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("routine failed: ") + e.what());
+    } catch (...) {
+        Log::Error("routine failed with an unknown exception");
+    }
+    // The whole routine is abandoned, nested callers included, like a failed handler.
+    if (root) root->finished = true;
+}
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+    auto& promise = h.promise();
+    RoutineState* root = promise.root;
+    if (promise.continuation && root && !root->finished) {
+        root->leaf = promise.continuation;
+        return promise.continuation;
+    }
+    if (root) root->finished = true;
+    return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+    auto& child = handle_.promise();
+    child.root = parent.promise().root;
+    child.continuation = parent;
+    if (child.root) child.root->leaf = handle_;
+    return handle_;
+}
+
+// --- waits -----------------------------------------------------------------------------------------
+
+namespace {
+
+RoutineState* BeginWait(Routine::Handle h, RoutineState::Wait wait) {
+    RoutineState* root = h.promise().root;
+    if (!root) return nullptr;
+    root->leaf = h;
+    root->wait = wait;
+    const auto& clock = root->scheduler->runtime().clock();
+    root->since = wait == RoutineState::Wait::PhysicsStep ? clock.physicsStepCount : clock.frameCount;
+    return root;
+}
+
+}  // namespace
+
+void NextFrame::await_suspend(Routine::Handle h) const noexcept { BeginWait(h, RoutineState::Wait::Frame); }
+
+void NextPhysicsStep::await_suspend(Routine::Handle h) const noexcept {
+    BeginWait(h, RoutineState::Wait::PhysicsStep);
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
+    if (auto* root = BeginWait(h, RoutineState::Wait::Seconds))
+        root->until = root->scheduler->runtime().clock().time + seconds;
+}
+
+void WaitRealSeconds::await_suspend(Routine::Handle h) const noexcept {
+    if (auto* root = BeginWait(h, RoutineState::Wait::RealSeconds))
+        root->until = root->scheduler->runtime().clock().realtime + seconds;
+}
+
+void WaitUntil::await_suspend(Routine::Handle h) const noexcept {
+    if (auto* root = BeginWait(h, RoutineState::Wait::Until)) root->condition = condition;
+}
+
+void WaitWhile::await_suspend(Routine::Handle h) const noexcept {
+    if (auto* root = BeginWait(h, RoutineState::Wait::While)) root->condition = condition;
+}
+
+bool RoutineHandle::IsRunning() const {
+    auto state = state_.lock();
+    return state && !state->finished;
+}
+
+void RoutineHandle::Stop() const {
+    if (auto state = state_.lock()) state->scheduler->Stop(*state);
+}
+
+void RoutineHandle::await_suspend(Routine::Handle h) const noexcept {
+    if (auto* root = BeginWait(h, RoutineState::Wait::Other)) root->other = state_;
+}
+
+// --- scheduler -------------------------------------------------------------------------------------
+
+RoutineScheduler::~RoutineScheduler() { StopAll(); }
+
+std::shared_ptr<RoutineState> RoutineScheduler::Start(Behaviour& owner, Routine routine) {
+    auto state = std::make_shared<RoutineState>();
+    state->scheduler = this;
+    state->owner = &owner;
+    state->ownerLife = owner.life();
+    if (!routine.valid()) {
+        state->finished = true;
+        return state;
+    }
+    state->top = std::move(routine);
+    state->top.handle_.promise().root = state.get();
+    state->leaf = state->top.handle_;
+    routines_.push_back(state);
+    Resume(*state);
+    return state;
+}
+
+void RoutineScheduler::Resume(RoutineState& state) {
+    state.wait = RoutineState::Wait::None;
+    state.condition = nullptr;
+    state.running = true;
+    state.leaf.resume();
+    state.running = false;
+    if (state.finished) Finish(state);
+}
+
+void RoutineScheduler::Finish(RoutineState& state) {
+    state.finished = true;
+    state.condition = nullptr;
+    // Destroying the top frame destroys every nested frame it awaits.
+    Routine dead = std::move(state.top);
+    state.leaf = {};
+}
+
+void RoutineScheduler::Stop(RoutineState& state) {
+    if (state.finished && !state.top.valid()) return;
+    state.finished = true;
+    if (!state.running) Finish(state);
+    // A running routine is finished by Resume once it suspends.
+}
+
+bool RoutineScheduler::Ready(RoutineState& state) const {
+    const auto& clock = runtime_.clock();
+    using Wait = RoutineState::Wait;
+    // Seconds are compared with a little slack so that 12 frames of 1/12 s make exactly 1 s.
+    constexpr double kSlack = 1e-7;
+    switch (state.wait) {
+        case Wait::Frame:
+            return clock.frameCount > state.since;
+        case Wait::Seconds:
+            return clock.frameCount > state.since && clock.time + kSlack >= state.until;
+        case Wait::RealSeconds:
+            return clock.frameCount > state.since && clock.realtime + kSlack >= state.until;
+        case Wait::Until:
+            return clock.frameCount > state.since && state.condition && state.condition();
+        case Wait::While:
+            return clock.frameCount > state.since && !(state.condition && state.condition());
+        case Wait::Other: {
+            auto other = state.other.lock();
+            return clock.frameCount > state.since && (!other || other->finished);
+        }
+        case Wait::PhysicsStep:
+        case Wait::None:
+            return false;
+    }
+    return false;
+}
+
+void RoutineScheduler::ResumePhysicsWaiters() {
+    std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto state = routines_[i];
+        if (state->finished || state->wait != RoutineState::Wait::PhysicsStep) continue;
+        if (runtime_.clock().physicsStepCount > state->since) Resume(*state);
+    }
+}
+
+void RoutineScheduler::ResumeFrameWaiters() {
+    std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto state = routines_[i];
+        if (state->finished || state->wait == RoutineState::Wait::PhysicsStep) continue;
+        if (Ready(*state)) Resume(*state);
+    }
+}
+
+void RoutineScheduler::Compact() {
+    std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& s) { return s->finished && !s->running; });
+}
+
+void RoutineScheduler::StopAll() {
+    auto all = routines_;
+    for (auto& state : all) Stop(*state);
+    routines_.clear();
+}
+
+}  // namespace engine

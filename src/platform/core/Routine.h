@@ -1,0 +1,126 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace engine {
+
+class Behaviour;
+struct RoutineState;
+
+/// A frame routine: a C++20 coroutine run by the engine on a component. Write it as a member function
+/// returning `Routine` and start it with `Behaviour::StartRoutine`; it runs at once to its first wait.
+/// `co_await` one of the waits below, or another Routine (run inline, resumed when it ends), or a
+/// RoutineHandle (waits until that routine ends). Never hold a raw pointer across a wait: reach
+/// objects again through their Ref after each `co_await`.
+class [[nodiscard]] Routine {
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_resume() noexcept {}
+    };
+
+    struct promise_type {
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+
+        RoutineState* root = nullptr;
+        std::coroutine_handle<> continuation;
+    };
+
+    Routine() = default;
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&& other) noexcept;
+    ~Routine();
+
+    bool valid() const { return static_cast<bool>(handle_); }
+
+    // Awaiting a Routine runs it inline inside the awaiting one.
+    bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    void await_resume() const noexcept {}
+
+private:
+    friend class RoutineScheduler;
+    explicit Routine(Handle h) : handle_(h) {}
+    Handle handle_;
+};
+
+/// Names one started routine; it may outlive the routine (then it reads as finished).
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    bool IsRunning() const;
+    /// Stops the routine where it waits; its frame is freed. Harmless when it already ended.
+    void Stop() const;
+
+    // Awaiting a handle waits (checked once per frame) until that routine has ended.
+    bool await_ready() const noexcept { return !IsRunning(); }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+
+private:
+    friend class RoutineScheduler;
+    friend class Behaviour;
+    explicit RoutineHandle(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
+    std::weak_ptr<RoutineState> state_;
+};
+
+/// Resumes on the next frame, after Update.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+/// Resumes right after the next physics step and its contact callbacks.
+struct NextPhysicsStep {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+/// Resumes on the first frame at which `seconds` of scaled game time have passed.
+struct WaitSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+/// Like WaitSeconds, on real (unscaled) time: runs on while the time scale is 0.
+struct WaitRealSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+/// Resumes on the first later frame at which `condition` holds; tested once per frame after Update.
+struct WaitUntil {
+    std::function<bool()> condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+/// Resumes on the first later frame at which `condition` no longer holds.
+struct WaitWhile {
+    std::function<bool()> condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+}  // namespace engine

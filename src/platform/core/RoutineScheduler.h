@@ -1,0 +1,63 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace engine {
+
+class Runtime;
+class RoutineScheduler;
+
+/// The record of one started routine. Internal to the core; owned by the scheduler.
+struct RoutineState {
+    enum class Wait { None, Frame, PhysicsStep, Seconds, RealSeconds, Until, While, Other };
+
+    RoutineScheduler* scheduler = nullptr;
+    Routine top;
+    std::coroutine_handle<> leaf;  // the innermost frame, the one to resume
+    Behaviour* owner = nullptr;
+    std::shared_ptr<LifeToken> ownerLife;
+    Wait wait = Wait::None;
+    std::int64_t since = 0;  // frame or physics step count when the wait began
+    double until = 0;
+    std::function<bool()> condition;
+    std::weak_ptr<RoutineState> other;
+    bool running = false;
+    bool finished = false;  // ran to its end, failed, or was stopped
+};
+
+class RoutineScheduler {
+public:
+    explicit RoutineScheduler(Runtime& runtime) : runtime_(runtime) {}
+    ~RoutineScheduler();
+
+    /// Registers `routine` for `owner` and runs it to its first wait.
+    std::shared_ptr<RoutineState> Start(Behaviour& owner, Routine routine);
+    void Stop(RoutineState& state);
+    /// After each physics step.
+    void ResumePhysicsWaiters();
+    /// Once per frame after Update.
+    void ResumeFrameWaiters();
+    /// Drops finished records.
+    void Compact();
+    std::size_t count() const { return routines_.size(); }
+    Runtime& runtime() { return runtime_; }
+    /// Stops every routine (runtime shutdown).
+    void StopAll();
+
+private:
+    void Resume(RoutineState& state);
+    void Finish(RoutineState& state);
+    bool Ready(RoutineState& state) const;
+
+    Runtime& runtime_;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+};
+
+}  // namespace engine

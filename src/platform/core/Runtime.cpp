@@ -1,0 +1,592 @@
+#include "platform/core/Runtime.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/RoutineScheduler.h"
+
+namespace engine {
+namespace {
+Runtime* current = nullptr;
+constexpr int kFirstSceneHandle = 1;
+}  // namespace
+
+Runtime::Runtime() : routines_(std::make_unique<RoutineScheduler>(*this)) {
+    previous_ = current;
+    current = this;
+    survivorScene_ = nextSceneHandle_++;
+    scenes_.push_back({survivorScene_, "DontDestroyOnLoad", -1, true});
+    activeScene_ = nextSceneHandle_++;
+    scenes_.push_back({activeScene_, "Untitled", -1, true});
+    (void)kFirstSceneHandle;
+}
+
+Runtime::~Runtime() {
+    // Objects go first: their OnDestroy may still reach services and routines.
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+        if (o && !o->transform().parent()) roots.push_back(o.get());
+    for (GameObject* root : roots)
+        if (root->IsAlive() && !root->destroying_) DestroyObjectNow(*root);
+    objects_.clear();
+    routines_->StopAll();
+    while (!services_.empty()) services_.pop_back();
+    current = previous_;
+}
+
+Runtime& Runtime::Current() {
+    if (!current) {
+        Log::Error("no engine runtime exists");
+        std::abort();
+    }
+    return *current;
+}
+
+bool Runtime::HasCurrent() { return current != nullptr; }
+
+// --- frame loop ------------------------------------------------------------------------------------
+
+int Runtime::AddHook(FrameStage stage, std::function<void()> hook) {
+    int id = nextHookId_++;
+    hooks_.push_back({id, stage, std::move(hook)});
+    return id;
+}
+
+void Runtime::RemoveHook(int id) {
+    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+void Runtime::RunHooks(FrameStage stage) {
+    // Copy the ids so hooks may add or remove hooks while they run.
+    std::vector<int> ids;
+    for (auto& h : hooks_)
+        if (h.stage == stage) ids.push_back(h.id);
+    for (int id : ids) {
+        auto it = std::find_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; });
+        if (it == hooks_.end()) continue;
+        auto run = it->run;
+        run();
+    }
+}
+
+template <class F>
+void Runtime::ForEachBehaviour(F&& call) {
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->activeEnabled_ && b->started_) call(*b);
+    }
+}
+
+void Runtime::RunStarts() {
+    // Start may enable further components; they start in the same pass.
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Behaviour* b = pendingStart_[i];
+        if (!b || b->started_ || !b->activeEnabled_) continue;
+        b->started_ = true;
+        pendingStart_[i] = nullptr;
+        b->Start();
+    }
+    std::erase_if(pendingStart_, [](Behaviour* b) { return b == nullptr || b->started_; });
+}
+
+void Runtime::Frame(float realSeconds) {
+    if (hasQuit_) return;
+    Clock& c = clock_;
+    float dt = std::clamp(realSeconds, 0.0f, maximumDeltaTime);
+    ++c.frameCount;
+    c.unscaledDeltaTime = dt;
+    c.deltaTime = dt * c.timeScale;
+    c.unscaledTime += dt;
+    c.realtime += realSeconds;
+    c.time += c.deltaTime;
+
+    RunHooks(FrameStage::Input);
+    RunStarts();
+
+    fixedAccumulator_ += static_cast<double>(c.deltaTime);
+    int steps = 0;
+    const double step = c.fixedDeltaTime;
+    while (fixedAccumulator_ + 1e-9 >= step && steps < maxFixedStepsPerFrame) {
+        c.inFixedStep = true;
+        c.fixedTime += step;
+        ForEachBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+        RunHooks(FrameStage::PhysicsStep);
+        ++c.physicsStepCount;
+        routines_->ResumePhysicsWaiters();
+        c.inFixedStep = false;
+        fixedAccumulator_ -= step;
+        ++steps;
+        RunStarts();
+    }
+    // A frame too long for the step cap drops the rest rather than spiralling.
+    if (steps == maxFixedStepsPerFrame && fixedAccumulator_ > step) fixedAccumulator_ = 0;
+    c.inFixedStep = false;
+
+    RunStarts();
+    ForEachBehaviour([](Behaviour& b) { b.Update(); });
+    routines_->ResumeFrameWaiters();
+    RunHooks(FrameStage::Animation);
+    RunHooks(FrameStage::Tweens);
+    ForEachBehaviour([](Behaviour& b) { b.LateUpdate(); });
+    RunHooks(FrameStage::CameraBrain);
+    RunHooks(FrameStage::Render);
+    EndOfFrame();
+}
+
+void Runtime::EndOfFrame() {
+    RunHooks(FrameStage::EndOfFrame);
+    ProcessDestroys();
+    ProcessSceneOps();
+    ProcessDestroys();
+    routines_->Compact();
+    if (needsCompaction_) {
+        std::erase(behaviours_, nullptr);
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->listIndex_ = i;
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
+        for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->listIndex_ = i;
+        needsCompaction_ = false;
+    }
+    if (quitRequested_) Quit();
+}
+
+// --- application -----------------------------------------------------------------------------------
+
+void Runtime::NotifyApplicationPause(bool paused) {
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Behaviour* b = behaviours_[i]; b && b->activeEnabled_) b->OnApplicationPause(paused);
+    applicationPaused.Raise(paused);
+}
+
+void Runtime::Quit() {
+    if (hasQuit_) return;
+    quitRequested_ = true;
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Behaviour* b = behaviours_[i]; b && b->activeEnabled_) b->OnApplicationQuit();
+    applicationQuitting.Raise();
+    hasQuit_ = true;
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+        if (o && !o->transform().parent()) roots.push_back(o.get());
+    for (GameObject* root : roots)
+        if (root->IsAlive() && !root->destroying_) DestroyObjectNow(*root);
+    routines_->StopAll();
+}
+
+// --- objects ---------------------------------------------------------------------------------------
+
+void Runtime::Register(GameObject* object, std::unique_ptr<GameObject> owned) {
+    object->listIndex_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    RefreshActive(*object);
+}
+
+int Runtime::TargetSceneForNewRoot() const { return buildScenes_.empty() ? activeScene_ : buildScenes_.back(); }
+
+void Runtime::RegisterBehaviour(Behaviour* b) {
+    b->listIndex_ = behaviours_.size();
+    behaviours_.push_back(b);
+    pendingStart_.push_back(b);
+    if (!buildStack_.empty()) {
+        b->pendingBuild_ = true;
+        buildStack_.back().push_back(b);
+        return;
+    }
+    Wake(b);
+}
+
+void Runtime::BeginBuild(int sceneHandle) {
+    buildStack_.emplace_back();
+    buildScenes_.push_back(sceneHandle ? sceneHandle : TargetSceneForNewRoot());
+}
+
+void Runtime::EndBuild() {
+    auto list = std::move(buildStack_.back());
+    buildStack_.pop_back();
+    buildScenes_.pop_back();
+    for (Behaviour* b : list) b->pendingBuild_ = false;
+    // The build's scene stays the target while its components wake, so what Awake creates joins it.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Behaviour* b = list[i];
+        if (b->IsAlive() && !b->destroying_) Wake(b);
+    }
+}
+
+void Runtime::Wake(Behaviour* b) {
+    if (b->pendingBuild_ || b->destroying_ || !b->gameObject().activeInHierarchy()) return;
+    if (!b->awoken_) {
+        b->awoken_ = true;
+        b->Awake();
+        if (!b->IsAlive() || b->destroying_) return;
+    }
+    RefreshEnabled(b);
+}
+
+void Runtime::RefreshEnabled(Behaviour* b) {
+    if (b->pendingBuild_ || !b->awoken_) return;
+    bool want = b->enabled_ && b->gameObject().activeInHierarchy() && !b->destroying_;
+    if (want == b->activeEnabled_) return;
+    b->activeEnabled_ = want;
+    if (want) {
+        if (!b->started_) pendingStart_.push_back(b);
+        b->OnEnable();
+    } else {
+        b->OnDisable();
+    }
+}
+
+void Runtime::RefreshActive(GameObject& object) {
+    Transform* parent = object.transform().parent();
+    bool active = object.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (active == object.activeInHierarchy_) {
+        // Children may still differ after a re-parent under an object of another state.
+        for (Transform* child : std::vector<Transform*>(object.transform().children())) {
+            bool childActive = child->gameObject().activeSelf_ && active;
+            if (childActive != child->gameObject().activeInHierarchy_) RefreshActive(child->gameObject());
+        }
+        return;
+    }
+    object.activeInHierarchy_ = active;
+    // Components of this object first, then the children, each seeing the state of the moment.
+    std::vector<Behaviour*> behaviours;
+    for (auto& c : object.components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+    for (Behaviour* b : behaviours) {
+        if (!b->IsAlive()) continue;
+        if (active) {
+            Wake(b);
+        } else {
+            b->StopAllRoutines();
+            RefreshEnabled(b);
+        }
+    }
+    for (Transform* child : std::vector<Transform*>(object.transform().children())) RefreshActive(child->gameObject());
+}
+
+void Runtime::ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const {
+    std::size_t n = objects_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        GameObject* o = objects_[i].get();
+        if (!o || !o->IsAlive() || o->destroying_) continue;
+        if (!includeInactive && !o->activeInHierarchy_) continue;
+        const SceneRecord* scene = FindScene(o->scene().handle());
+        if (!scene || !scene->loaded) continue;
+        visit(*o);
+    }
+}
+
+std::size_t Runtime::objectCount() const {
+    return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(),
+                                                  [](const auto& o) { return o && o->IsAlive(); }));
+}
+
+std::size_t Runtime::routineCount() const { return routines_->count(); }
+
+void Runtime::Destroy(Object* object, float delaySeconds) {
+    if (!object || !object->IsAlive()) return;
+    if (delaySeconds > 0) {
+        delayedDestroys_.push_back({object->life(), object, clock_.time + delaySeconds});
+        return;
+    }
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        if (go->destroyRequested_) return;
+        go->destroyRequested_ = true;
+    }
+    if (dynamic_cast<Transform*>(object)) {
+        Log::Error("Destroy: a transform cannot be destroyed; destroy its object instead");
+        return;
+    }
+    deferredDestroys_.emplace_back(object->life(), object);
+}
+
+void Runtime::DestroyImmediate(Object* object) {
+    if (!object || !object->IsAlive()) return;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        if (!go->destroying_) DestroyObjectNow(*go);
+    } else if (dynamic_cast<Transform*>(object)) {
+        Log::Error("DestroyImmediate: a transform cannot be destroyed; destroy its object instead");
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        DestroyComponentNow(*c);
+    }
+}
+
+void Runtime::ProcessDestroys() {
+    for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
+        if (!it->life->alive) {
+            it = delayedDestroys_.erase(it);
+        } else if (clock_.time + 1e-7 >= it->time) {
+            Object* object = it->object;
+            it = delayedDestroys_.erase(it);
+            Destroy(object, 0);
+        } else {
+            ++it;
+        }
+    }
+    // OnDestroy may ask for more destroys; they happen in this same pass.
+    for (int round = 0; round < 64 && !deferredDestroys_.empty(); ++round) {
+        auto list = std::move(deferredDestroys_);
+        deferredDestroys_.clear();
+        for (auto& [life, object] : list)
+            if (life->alive) DestroyImmediate(object);
+    }
+}
+
+void Runtime::DestroyObjectNow(GameObject& object) {
+    // Gather the subtree first: hooks below may re-parent or destroy things.
+    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->destroying_) continue;
+        o->destroying_ = true;
+        subtree.push_back(o);
+        auto& children = o->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+    std::vector<std::shared_ptr<LifeToken>> lives;
+    for (GameObject* o : subtree) lives.push_back(o->life());
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_) {
+            auto* b = dynamic_cast<Behaviour*>(c.get());
+            if (!b || !b->IsAlive()) continue;
+            b->StopAllRoutines();
+            b->destroying_ = true;
+            if (b->activeEnabled_) {
+                b->activeEnabled_ = false;
+                b->OnDisable();
+            }
+        }
+    }
+    for (GameObject* o : subtree) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+            if (b && b->IsAlive() && b->awoken_) b->OnDestroy();
+            if (b) b->StopAllRoutines();
+        }
+    }
+    if (Transform* parent = object.transform().parent()) std::erase(parent->children_, &object.transform());
+    object.transform().parent_ = nullptr;
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b)
+                    behaviours_[b->listIndex_] = nullptr;
+                std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+            }
+            c->MarkDestroyed();
+        }
+        o->MarkDestroyed();
+    }
+    // Free children before parents so no transform outlives the list it sits in.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        GameObject* o = *it;
+        o->transform().children_.clear();
+        if (o->listIndex_ < objects_.size() && objects_[o->listIndex_].get() == o) objects_[o->listIndex_].reset();
+    }
+    needsCompaction_ = true;
+}
+
+void Runtime::DestroyComponentNow(Component& component) {
+    auto* b = dynamic_cast<Behaviour*>(&component);
+    GameObject& object = component.gameObject();
+    if (b) {
+        if (b->destroying_) return;
+        b->destroying_ = true;
+        b->StopAllRoutines();
+        if (b->activeEnabled_) {
+            b->activeEnabled_ = false;
+            b->OnDisable();
+        }
+        if (b->awoken_) b->OnDestroy();
+        b->StopAllRoutines();
+        if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b) behaviours_[b->listIndex_] = nullptr;
+        std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+        needsCompaction_ = true;
+    }
+    component.MarkDestroyed();
+    auto& list = object.components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Runtime::DontDestroyOnLoad(GameObject* object) {
+    if (!object || !object->IsAlive()) return;
+    if (object->transform().parent()) {
+        Log::Error("DontDestroyOnLoad only works for root objects: '" + object->name() + "'");
+        return;
+    }
+    object->sceneHandle_ = survivorScene_;
+}
+
+// --- scenes ----------------------------------------------------------------------------------------
+
+void Runtime::SetBuildList(std::vector<SceneEntry> scenes) { buildList_ = std::move(scenes); }
+
+int Runtime::BuildIndexOf(std::string_view name) const {
+    for (std::size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+const Runtime::SceneRecord* Runtime::FindScene(int handle) const {
+    for (auto& s : scenes_)
+        if (s.handle == handle) return &s;
+    return nullptr;
+}
+
+Runtime::SceneRecord* Runtime::FindScene(int handle) {
+    for (auto& s : scenes_)
+        if (s.handle == handle) return &s;
+    return nullptr;
+}
+
+bool Runtime::LoadSceneNow(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
+        return false;
+    }
+    BuildScene(buildIndex, LoadSceneMode::Single, nullptr);
+    return true;
+}
+
+bool Runtime::RequestLoad(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
+        return false;
+    }
+    pendingOps_.push_back({PendingOp::Load, buildIndex, 0, LoadSceneMode::Single, nullptr, 0});
+    return true;
+}
+
+AsyncOperation Runtime::RequestLoadAsync(int buildIndex, LoadSceneMode mode) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
+        return AsyncOperation();
+    }
+    auto state = std::make_shared<AsyncOperation::State>();
+    pendingOps_.push_back({PendingOp::Load, buildIndex, 0, mode, state, 0});
+    return AsyncOperation(state);
+}
+
+AsyncOperation Runtime::RequestUnload(Scene scene) {
+    const SceneRecord* record = FindScene(scene.handle());
+    if (!record || !record->loaded || scene.handle() == survivorScene_) {
+        Log::Error("UnloadSceneAsync: the scene is not loaded");
+        return AsyncOperation();
+    }
+    auto state = std::make_shared<AsyncOperation::State>();
+    pendingOps_.push_back({PendingOp::Unload, -1, scene.handle(), LoadSceneMode::Additive, state, 0});
+    return AsyncOperation(state);
+}
+
+void Runtime::ProcessSceneOps() {
+    // Operations run in request order; a held activation holds the ones behind it too.
+    // Loads asked for by the scenes built here wait for the next frame.
+    std::size_t count = pendingOps_.size();
+    std::size_t done = 0;
+    for (; done < count; ++done) {
+        PendingOp op = pendingOps_[done];
+        auto state = op.state;
+        if (op.kind == PendingOp::Unload) {
+            UnloadScene(op.sceneHandle);
+        } else if (!state) {
+            BuildScene(op.buildIndex, op.mode, nullptr);
+        } else {
+            // Background loads report progress for at least one frame before they can activate.
+            if (pendingOps_[done].framesWaited++ == 0 || !state->allowSceneActivation) {
+                state->progress = 0.9f;
+                break;
+            }
+            BuildScene(op.buildIndex, op.mode, state);
+            continue;
+        }
+        if (state) {
+            state->progress = 1.0f;
+            state->isDone = true;
+            auto keep = state;
+            keep->completed.Raise();
+        }
+    }
+    pendingOps_.erase(pendingOps_.begin(), pendingOps_.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+void Runtime::UnloadScene(int handle) {
+    SceneRecord* record = FindScene(handle);
+    if (!record || !record->loaded) return;
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+        if (o && !o->transform().parent() && o->sceneHandle_ == handle) roots.push_back(o.get());
+    for (GameObject* root : roots)
+        if (root->IsAlive() && !root->destroying_) DestroyObjectNow(*root);
+    record = FindScene(handle);
+    record->loaded = false;
+    Scene unloaded(handle);
+    if (activeScene_ == handle) {
+        activeScene_ = 0;
+        for (auto& s : scenes_)
+            if (s.loaded && s.handle != survivorScene_) activeScene_ = s.handle;
+    }
+    sceneUnloaded.Raise(unloaded);
+}
+
+void Runtime::BuildScene(int buildIndex, LoadSceneMode mode, const std::shared_ptr<AsyncOperation::State>& op) {
+    Scene previousActive(activeScene_);
+    if (mode == LoadSceneMode::Single) {
+        std::vector<int> handles;
+        for (auto& s : scenes_)
+            if (s.loaded && s.handle != survivorScene_) handles.push_back(s.handle);
+        for (int h : handles) UnloadScene(h);
+    }
+    int handle = nextSceneHandle_++;
+    scenes_.push_back({handle, buildList_[static_cast<std::size_t>(buildIndex)].name, buildIndex, true});
+    if (mode == LoadSceneMode::Single) activeScene_ = handle;
+    BeginBuild(handle);
+    auto build = buildList_[static_cast<std::size_t>(buildIndex)].build;
+    if (build) build();
+    EndBuild();
+    if (op) {
+        op->progress = 1.0f;
+        op->isDone = true;
+    }
+    if (mode == LoadSceneMode::Single) activeSceneChanged.Raise(previousActive, Scene(handle));
+    sceneLoaded.Raise(Scene(handle), mode);
+    if (op) {
+        auto keep = op;
+        keep->completed.Raise();
+    }
+}
+
+bool Runtime::SetActiveScene(Scene scene) {
+    const SceneRecord* record = FindScene(scene.handle());
+    if (!record || !record->loaded || scene.handle() == survivorScene_) return false;
+    if (scene.handle() == activeScene_) return true;
+    Scene previous(activeScene_);
+    activeScene_ = scene.handle();
+    activeSceneChanged.Raise(previous, scene);
+    return true;
+}
+
+std::vector<Scene> Runtime::loadedScenes() const {
+    std::vector<Scene> out;
+    for (auto& s : scenes_)
+        if (s.loaded && s.handle != survivorScene_) out.emplace_back(s.handle);
+    return out;
+}
+
+Scene Runtime::SceneByName(std::string_view name) const {
+    for (auto& s : scenes_)
+        if (s.loaded && s.name == name) return Scene(s.handle);
+    return Scene();
+}
+
+Scene Runtime::SceneByBuildIndex(int buildIndex) const {
+    for (auto& s : scenes_)
+        if (s.loaded && s.buildIndex == buildIndex && buildIndex >= 0) return Scene(s.handle);
+    return Scene();
+}
+
+}  // namespace engine

@@ -1,0 +1,218 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+
+namespace engine {
+
+class Behaviour;
+class Component;
+class GameObject;
+class Object;
+class RoutineScheduler;
+class Transform;
+
+/// Points of the frame where engine facilities (physics, animation, tweens, cameras, rendering, UI
+/// input) plug in.
+///
+/// One frame, in order:
+///  1. Input: pointer events to the UI.
+///  2. Start of components enabled since the last frame.
+///  3. Fixed steps while the accumulator holds a step (at most `maxFixedStepsPerFrame`), each:
+///     FixedUpdate -> PhysicsStep hooks (step, then contact callbacks) -> routines waiting for the step.
+///  4. Update; then routines waiting for the frame, seconds, real seconds or a condition.
+///  5. Animation (state machines, events, IK pass), then Tweens.
+///  6. LateUpdate; then CameraBrain; then Render.
+///  7. End of frame: delayed and deferred destroys, then scene loads and background operations.
+enum class FrameStage { Input, PhysicsStep, Animation, Tweens, CameraBrain, Render, EndOfFrame };
+
+/// A facility that lives as long as its runtime (the physics world, the tween runner, ...).
+class RuntimeService {
+public:
+    virtual ~RuntimeService() = default;
+};
+
+/// The engine: every scene object, the scenes, time, routines and the frame loop. Exactly one is
+/// current at a time (the one made last); the static facades (Time, SceneManager, GameObject::Create,
+/// Destroy, ...) act on it. Main thread only.
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static bool HasCurrent();
+
+    // --- the frame loop -------------------------------------------------------------------------
+    /// Runs one frame of `realSeconds` (clamped to `maximumDeltaTime`) in the order above.
+    void Frame(float realSeconds);
+    int maxFixedStepsPerFrame = 8;
+    float maximumDeltaTime = 1.0f / 3.0f;
+    /// Adds `hook` at `stage`; hooks of a stage run in the order added. Returns an id for RemoveHook.
+    int AddHook(FrameStage stage, std::function<void()> hook);
+    void RemoveHook(int id);
+
+    /// The service of type T, made on first use with `T(Runtime&)`. Services go after every object.
+    template <class T>
+    T& Service() {
+        for (auto& [type, service] : services_)
+            if (type == typeid(T)) return static_cast<T&>(*service);
+        services_.emplace_back(typeid(T), std::make_unique<T>(*this));
+        return static_cast<T&>(*services_.back().second);
+    }
+    template <class T>
+    T* FindService() {
+        for (auto& [type, service] : services_)
+            if (type == typeid(T)) return static_cast<T*>(service.get());
+        return nullptr;
+    }
+
+    // --- application --------------------------------------------------------------------------
+    /// OnApplicationPause(paused) on every active component, then `applicationPaused`.
+    void NotifyApplicationPause(bool paused);
+    /// OnApplicationQuit on every active component, then `applicationQuitting`, then every object is
+    /// destroyed. Runs once.
+    void Quit();
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    bool hasQuit() const { return hasQuit_; }
+    Event<bool> applicationPaused;
+    Event<> applicationQuitting;
+
+    // --- scenes ---------------------------------------------------------------------------------
+    void SetBuildList(std::vector<SceneEntry> scenes);
+    const std::vector<SceneEntry>& buildList() const { return buildList_; }
+    int BuildIndexOf(std::string_view name) const;
+    /// Loads a build-list scene in single mode right now (start-up, tools). Returns false, logging an
+    /// error, for an unknown scene.
+    bool LoadSceneNow(int buildIndex);
+    /// Single-mode load at the end of this frame.
+    bool RequestLoad(int buildIndex);
+    AsyncOperation RequestLoadAsync(int buildIndex, LoadSceneMode mode);
+    AsyncOperation RequestUnload(Scene scene);
+    Scene activeScene() const { return Scene(activeScene_); }
+    bool SetActiveScene(Scene scene);
+    std::vector<Scene> loadedScenes() const;
+    Scene SceneByName(std::string_view name) const;
+    Scene SceneByBuildIndex(int buildIndex) const;
+    Event<Scene, Scene> activeSceneChanged;
+    Event<Scene, LoadSceneMode> sceneLoaded;
+    Event<Scene> sceneUnloaded;
+
+    // --- objects -------------------------------------------------------------------------------
+    /// Visits every live object of a loaded scene (and the survivors), in creation order.
+    void ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const;
+    std::size_t objectCount() const;
+    std::size_t routineCount() const;
+    void Destroy(Object* object, float delaySeconds);
+    void DestroyImmediate(Object* object);
+    void DontDestroyOnLoad(GameObject* object);
+    /// Builders run between Begin and End: components added meanwhile wake (Awake, OnEnable) at End,
+    /// in creation order. Builds nest; each End wakes only what its own build added.
+    void BeginBuild(int sceneHandle = 0);
+    void EndBuild();
+
+    // --- time ---------------------------------------------------------------------------------
+    struct Clock {
+        double time = 0, unscaledTime = 0, fixedTime = 0, realtime = 0;
+        float deltaTime = 0, unscaledDeltaTime = 0, fixedDeltaTime = 0.02f, timeScale = 1;
+        std::int64_t frameCount = 0, physicsStepCount = 0;
+        bool inFixedStep = false;
+        int targetFrameRate = -1;
+        bool isEditor = false, isDebugBuild = false;
+    };
+    const Clock& clock() const { return clock_; }
+    Clock& clock() { return clock_; }
+    RoutineScheduler& routines() { return *routines_; }
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    friend class Transform;
+    friend class Scene;
+
+    struct SceneRecord {
+        int handle;
+        std::string name;
+        int buildIndex;
+        bool loaded = true;
+    };
+    struct PendingOp {
+        enum Kind { Load, Unload } kind;
+        int buildIndex = -1;
+        int sceneHandle = 0;
+        LoadSceneMode mode = LoadSceneMode::Single;
+        std::shared_ptr<AsyncOperation::State> state;
+        int framesWaited = 0;
+    };
+    struct Hook {
+        int id;
+        FrameStage stage;
+        std::function<void()> run;
+    };
+    struct Delayed {
+        std::shared_ptr<LifeToken> life;
+        Object* object;
+        double time;
+    };
+
+    void RunHooks(FrameStage stage);
+    void RunStarts();
+    template <class F>
+    void ForEachBehaviour(F&& call);
+    void EndOfFrame();
+    void ProcessDestroys();
+    void ProcessSceneOps();
+    void BuildScene(int buildIndex, LoadSceneMode mode, const std::shared_ptr<AsyncOperation::State>& op);
+    void UnloadScene(int handle);
+
+    // object bookkeeping
+    void Register(GameObject* object, std::unique_ptr<GameObject> owned);
+    void RegisterBehaviour(Behaviour* behaviour);
+    int TargetSceneForNewRoot() const;
+    const SceneRecord* FindScene(int handle) const;
+    SceneRecord* FindScene(int handle);
+    void Wake(Behaviour* behaviour);
+    void RefreshEnabled(Behaviour* behaviour);
+    void RefreshActive(GameObject& object);
+    void DestroyObjectNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void FreeObject(GameObject& object);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null slots compacted per frame
+    std::vector<Behaviour*> behaviours_;                 // creation order; null slots compacted per frame
+    std::vector<Behaviour*> pendingStart_;
+    std::vector<std::vector<Behaviour*>> buildStack_;
+    std::vector<int> buildScenes_;
+    std::vector<std::pair<std::shared_ptr<LifeToken>, Object*>> deferredDestroys_;
+    std::vector<Delayed> delayedDestroys_;
+    std::vector<SceneRecord> scenes_;
+    std::vector<SceneEntry> buildList_;
+    std::vector<PendingOp> pendingOps_;
+    std::vector<Hook> hooks_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> services_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    Clock clock_;
+    double fixedAccumulator_ = 0;
+    int activeScene_ = 0;
+    int nextSceneHandle_ = 1;
+    int survivorScene_ = 0;
+    int nextHookId_ = 1;
+    bool needsCompaction_ = false;
+    bool quitRequested_ = false;
+    bool hasQuit_ = false;
+    Runtime* previous_ = nullptr;
+};
+
+}  // namespace engine

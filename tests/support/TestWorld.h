@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
+#include "platform/host/HeadlessHost.h"
+
+namespace testing_support {
+
+/// A headless runtime with a fixed frame step, a seeded generator, a private temporary folder and a
+/// log capture: the ground every test stands on.
+class TestWorld {
+public:
+    explicit TestWorld(std::uint32_t seed = 1234, float frameStep = 1.0f / 60.0f);
+    ~TestWorld();
+
+    engine::Runtime runtime;
+    engine::HeadlessHost host;
+    engine::LogCapture log;
+
+    /// A fresh folder for this test, removed with the world.
+    const std::filesystem::path& tempDir() const { return tempDir_; }
+
+    void RunFrames(int frames) { host.RunFrames(frames); }
+    void RunFor(float seconds) { host.RunFor(seconds); }
+    bool RunUntil(const std::function<bool()>& condition, float timeoutSeconds) {
+        return host.RunUntil(condition, timeoutSeconds);
+    }
+
+private:
+    std::filesystem::path tempDir_;
+};
+
+/// The repository's root folder (for assets/ and fixtures).
+std::filesystem::path SourceDir();
+
+}  // namespace testing_support
