@@ -15,7 +15,8 @@
 namespace testing_support {
 
 /// A headless runtime with a fixed frame step, a seeded generator, a private temporary folder and a
-/// log capture: the ground every test stands on.
+/// log capture: the ground every test stands on. Its teardown destroys every object with their hooks,
+/// so anything those hooks write to must be declared before the world.
 class TestWorld {
 public:
     explicit TestWorld(std::uint32_t seed = 1234, float frameStep = 1.0f / 60.0f);

@@ -96,7 +96,7 @@ std::string FormatFloat(float value) {
     int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
 
     std::string out = negative ? "-" : "";
-    if (exponent >= -5 && exponent < 15) {
+    if (exponent >= -4 && exponent < 15) {
         int digitsBeforePoint = exponent + 1;
         if (digitsBeforePoint <= 0) {
             out += "0.";

@@ -22,7 +22,7 @@ std::optional<std::int32_t> ParseInt32(std::string_view text);
 std::optional<float> ParseFloat(std::string_view text);
 
 /// Shortest text that reads back to the same float: "1.5", "0.1", "1E-05", "1E+15", "-0", "NaN",
-/// "Infinity". Plain digits for decimal exponents -5 to 14, scientific notation outside.
+/// "Infinity". Plain digits for decimal exponents -4 to 14, scientific notation outside.
 std::string FormatFloat(float value);
 
 std::string FormatInt(std::int64_t value);

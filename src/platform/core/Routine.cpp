@@ -1,7 +1,10 @@
 #include "platform/core/Routine.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
+#include <memory>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
@@ -11,6 +14,67 @@
 namespace engine {
 
 // --- Routine ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Size-class free lists of routine frames; main thread only, like every routine.
+class FramePool {
+public:
+    static constexpr std::size_t kGrain = 64;
+    static constexpr std::size_t kClasses = 16;  // frames up to 1 KiB; larger ones use the heap
+    static constexpr std::size_t kPerChunk = 64;
+
+    void* Take(std::size_t size) {
+        std::size_t c = (size + kGrain - 1) / kGrain;
+        if (c == 0 || c > kClasses) return ::operator new(size);
+        Node*& head = free_[c - 1];
+        if (!head) Refill(c);
+        Node* node = head;
+        head = node->next;
+        return node;
+    }
+
+    void Give(void* frame, std::size_t size) noexcept {
+        std::size_t c = (size + kGrain - 1) / kGrain;
+        if (c == 0 || c > kClasses) {
+            ::operator delete(frame);
+            return;
+        }
+        auto* node = static_cast<Node*>(frame);
+        node->next = free_[c - 1];
+        free_[c - 1] = node;
+    }
+
+private:
+    struct Node {
+        Node* next;
+    };
+
+    void Refill(std::size_t c) {
+        std::size_t bytes = c * kGrain;
+        chunks_.emplace_back(new std::byte[bytes * kPerChunk]);
+        std::byte* base = chunks_.back().get();
+        for (std::size_t i = kPerChunk; i-- > 0;) {
+            auto* node = reinterpret_cast<Node*>(base + i * bytes);
+            node->next = free_[c - 1];
+            free_[c - 1] = node;
+        }
+    }
+
+    Node* free_[kClasses] = {};
+    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+};
+
+FramePool& Pool() {
+    static FramePool pool;
+    return pool;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return Pool().Take(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { Pool().Give(frame, size); }
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
@@ -65,13 +129,24 @@ RoutineState* BeginWait(Routine::Handle h, RoutineState::Wait wait) {
     root->leaf = h;
     root->wait = wait;
     const auto& clock = root->scheduler->runtime().clock();
-    root->since = wait == RoutineState::Wait::PhysicsStep ? clock.physicsStepCount : clock.frameCount;
+    if (wait == RoutineState::Wait::PhysicsStep) {
+        root->since = clock.physicsStepCount;
+        root->scheduler->AddPhysicsWaiter(root);
+    } else {
+        root->since = clock.frameCount;
+    }
     return root;
 }
 
 }  // namespace
 
-void NextFrame::await_suspend(Routine::Handle h) const noexcept { BeginWait(h, RoutineState::Wait::Frame); }
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+    RoutineState* root = h.promise().root;
+    if (!root) return;
+    root->leaf = h;
+    root->wait = RoutineState::Wait::Frame;
+    root->since = *root->frameCount;
+}
 
 void NextPhysicsStep::await_suspend(Routine::Handle h) const noexcept {
     BeginWait(h, RoutineState::Wait::PhysicsStep);
@@ -115,6 +190,7 @@ RoutineScheduler::~RoutineScheduler() { StopAll(); }
 std::shared_ptr<RoutineState> RoutineScheduler::Start(Behaviour& owner, Routine routine) {
     auto state = std::make_shared<RoutineState>();
     state->scheduler = this;
+    state->frameCount = &runtime_.clock().frameCount;
     state->owner = &owner;
     state->ownerLife = owner.life();
     if (!routine.valid()) {
@@ -131,7 +207,7 @@ std::shared_ptr<RoutineState> RoutineScheduler::Start(Behaviour& owner, Routine 
 
 void RoutineScheduler::Resume(RoutineState& state) {
     state.wait = RoutineState::Wait::None;
-    state.condition = nullptr;
+    if (state.condition) state.condition = nullptr;
     state.running = true;
     state.leaf.resume();
     state.running = false;
@@ -140,6 +216,7 @@ void RoutineScheduler::Resume(RoutineState& state) {
 
 void RoutineScheduler::Finish(RoutineState& state) {
     state.finished = true;
+    anyFinished_ = true;
     state.condition = nullptr;
     // Destroying the top frame destroys every nested frame it awaits.
     Routine dead = std::move(state.top);
@@ -180,25 +257,38 @@ bool RoutineScheduler::Ready(RoutineState& state) const {
     return false;
 }
 
+// Records leave `routines_` only in Compact, so raw pointers stay valid through a pass even when
+// resumed routines start or stop others (the vector may grow, its elements keep their targets).
 void RoutineScheduler::ResumePhysicsWaiters() {
-    std::size_t n = routines_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        auto state = routines_[i];
+    if (physicsWaiters_.empty()) return;
+    // Waiters added while these resume wait for the next step.
+    auto waiters = std::move(physicsWaiters_);
+    physicsWaiters_.clear();
+    for (RoutineState* state : waiters) {
         if (state->finished || state->wait != RoutineState::Wait::PhysicsStep) continue;
-        if (runtime_.clock().physicsStepCount > state->since) Resume(*state);
+        Resume(*state);
     }
 }
 
 void RoutineScheduler::ResumeFrameWaiters() {
     std::size_t n = routines_.size();
+    const std::int64_t frame = runtime_.clock().frameCount;
     for (std::size_t i = 0; i < n; ++i) {
-        auto state = routines_[i];
-        if (state->finished || state->wait == RoutineState::Wait::PhysicsStep) continue;
-        if (Ready(*state)) Resume(*state);
+        RoutineState* state = routines_[i].get();
+        if (state->finished) continue;
+        // The common wait first, without the general test.
+        if (state->wait == RoutineState::Wait::Frame) {
+            if (frame > state->since) Resume(*state);
+        } else if (state->wait != RoutineState::Wait::PhysicsStep && Ready(*state)) {
+            Resume(*state);
+        }
     }
 }
 
 void RoutineScheduler::Compact() {
+    if (!anyFinished_) return;
+    anyFinished_ = false;
+    std::erase_if(physicsWaiters_, [](RoutineState* s) { return s->finished; });
     std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& s) { return s->finished && !s->running; });
 }
 
@@ -206,6 +296,7 @@ void RoutineScheduler::StopAll() {
     auto all = routines_;
     for (auto& state : all) Stop(*state);
     routines_.clear();
+    physicsWaiters_.clear();
 }
 
 }  // namespace engine

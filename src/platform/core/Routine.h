@@ -34,6 +34,10 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from a pool: started routines sit close together in memory, which keeps the
+        // once-per-frame resume pass cache-friendly.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         RoutineState* root = nullptr;
         std::coroutine_handle<> continuation;

@@ -19,6 +19,7 @@ struct RoutineState {
     enum class Wait { None, Frame, PhysicsStep, Seconds, RealSeconds, Until, While, Other };
 
     RoutineScheduler* scheduler = nullptr;
+    const std::int64_t* frameCount = nullptr;  // the runtime's, read by the per-frame wait
     Routine top;
     std::coroutine_handle<> leaf;  // the innermost frame, the one to resume
     Behaviour* owner = nullptr;
@@ -40,6 +41,8 @@ public:
     /// Registers `routine` for `owner` and runs it to its first wait.
     std::shared_ptr<RoutineState> Start(Behaviour& owner, Routine routine);
     void Stop(RoutineState& state);
+    /// Called by the physics-step wait.
+    void AddPhysicsWaiter(RoutineState* state) { physicsWaiters_.push_back(state); }
     /// After each physics step.
     void ResumePhysicsWaiters();
     /// Once per frame after Update.
@@ -58,6 +61,10 @@ private:
 
     Runtime& runtime_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
+    // Raw pointers are safe here: records leave `routines_` only in Compact, between frames, and a
+    // finished record is skipped.
+    std::vector<RoutineState*> physicsWaiters_;
+    bool anyFinished_ = false;
 };
 
 }  // namespace engine

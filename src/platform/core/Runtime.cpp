@@ -536,6 +536,7 @@ void Runtime::UnloadScene(int handle) {
 void Runtime::BuildScene(int buildIndex, LoadSceneMode mode, const std::shared_ptr<AsyncOperation::State>& op) {
     Scene previousActive(activeScene_);
     if (mode == LoadSceneMode::Single) {
+        previousActive = Scene();  // it is unloaded below, so listeners get an invalid scene
         std::vector<int> handles;
         for (auto& s : scenes_)
             if (s.loaded && s.handle != survivorScene_) handles.push_back(s.handle);

@@ -1,9 +1,223 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Prefab.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "Probe.h"
 #include "support/TestWorld.h"
 
-TEST(ObjectModel, Placeholder) {
-    testing_support::TestWorld world;
-    auto* go = engine::GameObject::Create("a");
-    EXPECT_EQ(go->name(), "a");
+using namespace engine;
+using testing_support::Probe;
+using testing_support::TestWorld;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+class Marker : public Behaviour {};
+
+}  // namespace
+
+TEST(Lifecycle, SceneLoadWakesEverythingAfterTheBuildInCreationOrder) {
+    Journal journal;  // outlives the world, whose teardown still runs hooks
+    TestWorld world;
+    world.runtime.SetBuildList({{"Level", [&] {
+                                     auto* a = GameObject::Create("a");
+                                     a->AddComponent<Probe>(&journal, "a");
+                                     journal.push_back("built a");
+                                     auto* b = GameObject::Create("b", a->transform());
+                                     b->AddComponent<Probe>(&journal, "b");
+                                     journal.push_back("built b");
+                                 }}});
+    ASSERT_TRUE(world.runtime.LoadSceneNow(0));
+    world.RunFrames(1);
+    EXPECT_EQ(journal, (Journal{"built a", "built b", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start",
+                                "b.Start"}));
+}
+
+TEST(Lifecycle, CloneWakesInsideTheCloneCallAndStartsBeforeItsFirstUpdate) {
+    Journal journal;  // outlives the world, whose teardown still runs hooks
+    TestWorld world;
+    Prefab<Probe> prefab("Thing", [&] {
+        auto* root = GameObject::Create("Thing");
+        root->AddComponent<Probe>(&journal, "root");
+        GameObject::Create("Child", root->transform())->AddComponent<Probe>(&journal, "child");
+        return root;
+    });
+    Probe* clone = Instantiate(prefab, Vector3(1, 2, 3), Math::Euler(0, 90, 0));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->gameObject().name(), "Thing(Clone)");
+    EXPECT_FLOAT_EQ(clone->transform().position().y, 2.0f);
+    EXPECT_EQ(journal, (Journal{"root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable"}));
+    clone->recordFrameHooks = true;
+    world.host.SetFrameStep(0.02f);
+    world.RunFrames(1);
+    EXPECT_EQ(journal[4], "root.Start");
+    EXPECT_EQ(journal[6], "root.FixedUpdate") << "Start comes before the first fixed step of the frame";
+}
+
+TEST(Lifecycle, InactiveObjectsWakeOnFirstActivationAndDisableOnDeactivation) {
+    Journal journal;  // outlives the world, whose teardown still runs hooks
+    TestWorld world;
+    auto* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    auto* child = GameObject::Create("child", parent->transform());
+    child->AddComponent<Probe>(&journal, "c");
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"c.Awake", "c.OnEnable"}));
+    parent->SetActive(false);
+    child->GetComponent<Probe>()->SetEnabled(false);
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"c.Awake", "c.OnEnable", "c.OnDisable"}));
+}
+
+TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndDelayedDestroyWaitsScaledTime) {
+    Journal journal;  // outlives the world, whose teardown still runs hooks
+    TestWorld world;
+    auto* a = GameObject::Create("a");
+    a->AddComponent<Probe>(&journal, "a");
+    Ref<GameObject> ref(a);
+    Destroy(a);
+    EXPECT_TRUE(ref) << "still there until the frame ends";
+    world.RunFrames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "a.Start", "a.OnDisable", "a.OnDestroy"}));
+
+    Ref<GameObject> later(GameObject::Create("later"));
+    Destroy(later.get(), 1.0f);
+    Time::SetTimeScale(2.0f);
+    world.RunFor(0.45f);
+    EXPECT_TRUE(later);
+    world.RunFor(0.1f);
+    EXPECT_FALSE(later) << "1 s of scaled time passes in 0.5 s at time scale 2";
+}
+
+TEST(Lifecycle, DestroyingAParentDestroysTheSubtreeAndNullsEveryReference) {
+    TestWorld world;
+    auto* root = GameObject::Create("root");
+    auto* child = GameObject::Create("child", root->transform());
+    auto* marker = child->AddComponent<Marker>();
+    Ref<GameObject> childRef(child);
+    Ref<Marker> markerRef(marker);
+    Ref<Transform> transformRef(&child->transform());
+    DestroyImmediate(root);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(markerRef);
+    EXPECT_FALSE(transformRef);
+    EXPECT_EQ(world.runtime.objectCount(), 0u);
+}
+
+TEST(Lifecycle, DestroyedComponentLeavesItsObject) {
+    TestWorld world;
+    auto* go = GameObject::Create("go");
+    auto* marker = go->AddComponent<Marker>();
+    Destroy(marker);
+    EXPECT_EQ(go->GetComponent<Marker>(), marker);
+    world.RunFrames(1);
+    EXPECT_EQ(go->GetComponent<Marker>(), nullptr);
+}
+
+TEST(ComponentLookup, FindsOnSelfChildrenAndParentsHonouringInactiveObjects) {
+    TestWorld world;
+    auto* root = GameObject::Create("root");
+    auto* hidden = GameObject::Create("hidden", root->transform());
+    auto* deep = GameObject::Create("deep", hidden->transform());
+    auto* onDeep = deep->AddComponent<Marker>();
+    hidden->SetActive(false);
+
+    EXPECT_EQ(root->GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(true), onDeep);
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>(true).size(), 1u);
+    hidden->SetActive(true);
+    auto* onRoot = root->AddComponent<Marker>();
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), onRoot) << "self comes first";
+    EXPECT_EQ(deep->GetComponentInParent<Marker>(), onDeep);
+    EXPECT_EQ(hidden->GetComponentInParent<Marker>(), onRoot);
+    EXPECT_EQ(FindObjectsOfType<Marker>().size(), 2u);
+}
+
+TEST(Scenes, SingleLoadDestroysThePreviousSceneButKeepsSurvivors) {
+    TestWorld world;
+    Ref<GameObject> survivor, old;
+    std::vector<std::pair<std::string, std::string>> changes;
+    world.runtime.SetBuildList({{"Boot",
+                                 [&] {
+                                     survivor = GameObject::Create("root");
+                                     DontDestroyOnLoad(survivor.get());
+                                     old = GameObject::Create("boot object");
+                                 }},
+                                {"Level", [] { GameObject::Create("level object"); }}});
+    world.runtime.activeSceneChanged.Subscribe(
+        [&](Scene from, Scene to) { changes.emplace_back(from.name(), to.name()); });
+    ASSERT_TRUE(world.runtime.LoadSceneNow(0));
+    SceneManager::LoadScene("Level");
+    EXPECT_TRUE(old) << "a load asked for during a frame waits for its end";
+    world.RunFrames(1);
+    EXPECT_FALSE(old);
+    ASSERT_TRUE(survivor);
+    EXPECT_EQ(survivor->scene().name(), "DontDestroyOnLoad");
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Level");
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1], (std::pair<std::string, std::string>{"", "Level"}))
+        << "the replaced scene is already unloaded (invalid) when the change is raised";
+    EXPECT_EQ(SceneManager::GetActiveScene().GetRootGameObjects().size(), 1u);
+}
+
+TEST(Scenes, AdditiveBackgroundLoadHoldsActivationAndUnloads) {
+    TestWorld world;
+    world.runtime.SetBuildList({{"Boot", [] {}}, {"Extra", [] { GameObject::Create("extra"); }}});
+    world.runtime.LoadSceneNow(0);
+    AsyncOperation op = SceneManager::LoadSceneAsync("Extra", LoadSceneMode::Additive);
+    op.SetAllowSceneActivation(false);
+    int completions = 0;
+    op.completed().Subscribe([&] { ++completions; });
+    world.RunFrames(5);
+    EXPECT_FLOAT_EQ(op.progress(), 0.9f);
+    EXPECT_FALSE(op.isDone());
+    EXPECT_FALSE(SceneManager::GetSceneByName("Extra").IsValid());
+    op.SetAllowSceneActivation(true);
+    world.RunFrames(1);
+    EXPECT_TRUE(op.isDone());
+    EXPECT_EQ(completions, 1);
+    Scene extra = SceneManager::GetSceneByName("Extra");
+    ASSERT_TRUE(extra.isLoaded());
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Boot") << "additive loads leave the active scene";
+    EXPECT_EQ(SceneManager::sceneCount(), 2);
+
+    AsyncOperation unload = SceneManager::UnloadSceneAsync(extra);
+    world.RunFrames(1);
+    EXPECT_TRUE(unload.isDone());
+    EXPECT_FALSE(extra.isLoaded());
+    EXPECT_EQ(FindObjectsOfType<Transform>().size(), 0u);
+}
+
+TEST(Scenes, UnknownScenesAreRefusedWithAnError) {
+    TestWorld world;
+    world.runtime.SetBuildList({{"Boot", [] {}}});
+    EXPECT_FALSE(world.runtime.LoadSceneNow(3));
+    SceneManager::LoadScene("Nowhere");
+    EXPECT_EQ(world.log.errors.size(), 2u);
+}
+
+TEST(Application, QuitRunsQuitHooksThenDestroysEverything) {
+    Journal journal;  // outlives the world, whose teardown still runs hooks
+    TestWorld world;
+    struct QuitProbe : Behaviour {
+        Journal* j;
+        explicit QuitProbe(Journal* j) : j(j) {}
+        void OnApplicationQuit() override { j->push_back("quit"); }
+        void OnApplicationPause(bool p) override { j->push_back(p ? "pause" : "resume"); }
+        void OnDestroy() override { j->push_back("destroy"); }
+    };
+    GameObject::Create("q")->AddComponent<QuitProbe>(&journal);
+    world.runtime.applicationQuitting.Subscribe([&] { journal.push_back("quitting event"); });
+    world.runtime.NotifyApplicationPause(true);
+    Application::Quit();
+    world.RunFrames(3);
+    EXPECT_EQ(journal, (Journal{"pause", "quit", "quitting event", "destroy"}));
+    EXPECT_TRUE(world.runtime.hasQuit());
 }

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/core/Prefab.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Time.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+class Runner : public Behaviour {
+public:
+    explicit Runner(Journal* j) : journal(j) {}
+    Journal* journal;
+    int counter = 0;
+
+    void Update() override { journal->push_back("Update"); }
+
+    Routine Steps() {
+        journal->push_back("step 1");
+        co_await NextFrame{};
+        journal->push_back("step 2");
+        co_await NextFrame{};
+        journal->push_back("step 3");
+    }
+
+    Routine WaitForStep() {
+        co_await NextPhysicsStep{};
+        journal->push_back("after step");
+    }
+
+    Routine Seconds(float s) {
+        co_await WaitSeconds{s};
+        journal->push_back("seconds at frame " + std::to_string(Time::frameCount()));
+    }
+
+    Routine RealSeconds(float s) {
+        co_await WaitRealSeconds{s};
+        journal->push_back("real seconds");
+    }
+
+    Routine Inner() {
+        journal->push_back("inner begins");
+        co_await NextFrame{};
+        journal->push_back("inner ends");
+    }
+
+    Routine Outer() {
+        journal->push_back("outer begins");
+        co_await Inner();
+        journal->push_back("outer ends");
+    }
+
+    Routine Counting() {
+        // A local whose destructor proves the frame was freed, not leaked, when the routine stops.
+        auto guard = std::shared_ptr<int>(new int(0), [this](int* p) {
+            delete p;
+            journal->push_back("frame freed");
+        });
+        for (;;) {
+            ++counter;
+            co_await NextFrame{};
+        }
+    }
+
+    Routine Until(const bool* flag) {
+        co_await WaitUntil{[flag] { return *flag; }};
+        journal->push_back("condition met");
+    }
+
+    Routine AwaitHandle(RoutineHandle other) {
+        co_await other;
+        journal->push_back("other ended");
+    }
+};
+
+struct Fixture {
+    Journal journal;  // outlives the world, whose teardown still runs hooks
+    TestWorld world;
+    Runner* runner = GameObject::Create("runner")->AddComponent<Runner>(&journal);
+};
+
+}  // namespace
+
+TEST(Routines, RunToTheirFirstWaitInsideTheStartCallThenResumeAfterUpdate) {
+    Fixture f;
+    f.runner->StartRoutine(f.runner->Steps());
+    EXPECT_EQ(f.journal, (Journal{"step 1"}));
+    f.world.RunFrames(2);
+    EXPECT_EQ(f.journal, (Journal{"step 1", "Update", "step 2", "Update", "step 3"}));
+}
+
+TEST(Routines, PhysicsStepWaitResumesAfterTheStepsContactCallbacks) {
+    Fixture f;
+    f.world.runtime.AddHook(FrameStage::PhysicsStep, [&] { f.journal.push_back("step and contacts"); });
+    f.world.host.SetFrameStep(0.02f);
+    f.runner->StartRoutine(f.runner->WaitForStep());
+    f.world.RunFrames(1);
+    EXPECT_EQ(f.journal, (Journal{"step and contacts", "after step", "Update"}));
+}
+
+TEST(Routines, ScaledSecondsFollowTheTimeScaleAndRealSecondsIgnoreIt) {
+    Fixture f;
+    Time::SetTimeScale(5.0f);
+    f.runner->StartRoutine(f.runner->Seconds(1.0f));
+    f.world.RunFor(0.2f);  // 12 frames of 1/60 s: 1 s of game time
+    EXPECT_EQ(f.journal.back(), "seconds at frame 12");
+
+    f.journal.clear();
+    Time::SetTimeScale(0.0f);
+    f.runner->StartRoutine(f.runner->RealSeconds(0.5f));
+    f.world.RunFor(0.45f);
+    EXPECT_TRUE(std::find(f.journal.begin(), f.journal.end(), "real seconds") == f.journal.end());
+    f.world.RunFor(0.1f);
+    EXPECT_EQ(std::count(f.journal.begin(), f.journal.end(), "real seconds"), 1);
+}
+
+TEST(Routines, AwaitingARoutineRunsItInline) {
+    Fixture f;
+    f.runner->StartRoutine(f.runner->Outer());
+    EXPECT_EQ(f.journal, (Journal{"outer begins", "inner begins"}));
+    f.world.RunFrames(1);
+    EXPECT_EQ(f.journal, (Journal{"outer begins", "inner begins", "Update", "inner ends", "outer ends"}));
+}
+
+TEST(Routines, ConditionAndHandleWaits) {
+    Fixture f;
+    bool flag = false;
+    f.runner->StartRoutine(f.runner->Until(&flag));
+    RoutineHandle steps = f.runner->StartRoutine(f.runner->Steps());
+    f.runner->StartRoutine(f.runner->AwaitHandle(steps));
+    f.world.RunFrames(3);
+    EXPECT_TRUE(std::find(f.journal.begin(), f.journal.end(), "other ended") != f.journal.end());
+    EXPECT_TRUE(std::find(f.journal.begin(), f.journal.end(), "condition met") == f.journal.end());
+    flag = true;
+    f.world.RunFrames(1);
+    EXPECT_EQ(f.journal.back(), "condition met");
+}
+
+TEST(Routines, StopDestroyAndDeactivateEndRoutinesAndFreeTheirFrames) {
+    struct Case {
+        const char* name;
+        std::function<void(Runner&, RoutineHandle&)> end;
+    };
+    const Case cases[] = {
+        {"stopped by handle", [](Runner&, RoutineHandle& h) { h.Stop(); }},
+        {"stopped all", [](Runner& r, RoutineHandle&) { r.StopAllRoutines(); }},
+        {"owner destroyed", [](Runner& r, RoutineHandle&) { DestroyImmediate(&r); }},
+        {"object destroyed", [](Runner& r, RoutineHandle&) { Destroy(&r.gameObject()); }},
+        {"object deactivated", [](Runner& r, RoutineHandle&) { r.gameObject().SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        RoutineHandle handle = f.runner->StartRoutine(f.runner->Counting());
+        f.world.RunFrames(2);
+        EXPECT_EQ(f.runner->counter, 3);
+        EXPECT_TRUE(handle.IsRunning());
+        Ref<Runner> ref(f.runner);
+        c.end(*f.runner, handle);
+        f.world.RunFrames(3);
+        EXPECT_FALSE(handle.IsRunning());
+        if (ref) {
+            EXPECT_EQ(ref->counter, 3);
+        }
+        EXPECT_EQ(std::count(f.journal.begin(), f.journal.end(), "frame freed"), 1);
+        EXPECT_EQ(f.world.runtime.routineCount(), 0u);
+    }
+}
+
+TEST(Routines, ARoutineMayDestroyItsOwnObjectAndStopsThere) {
+    struct SelfDestroyer : Behaviour {
+        int after = 0;
+        Routine Run() {
+            co_await NextFrame{};
+            DestroyImmediate(&gameObject());
+            co_await NextFrame{};
+            ++after;  // never reached: the owner is gone
+        }
+    };
+    TestWorld world;
+    auto* s = GameObject::Create("s")->AddComponent<SelfDestroyer>();
+    s->StartRoutine(s->Run());
+    world.RunFrames(3);
+    EXPECT_EQ(world.runtime.objectCount(), 0u);
+    EXPECT_EQ(world.runtime.routineCount(), 0u);
+}
+
+TEST(Routines, StartingOnAnInactiveObjectLogsAndRunsNothing) {
+    Fixture f;
+    f.runner->gameObject().SetActive(false);
+    RoutineHandle h = f.runner->StartRoutine(f.runner->Steps());
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_TRUE(f.journal.empty());
+    EXPECT_EQ(f.world.log.errors.size(), 1u);
+}
+
+TEST(FrameLoop, FixedStepsFollowScaledTimeWithACap) {
+    TestWorld world;
+    int steps = 0;
+    world.runtime.AddHook(FrameStage::PhysicsStep, [&] { ++steps; });
+    world.RunFor(1.0f);
+    EXPECT_EQ(steps, 50);
+    Time::SetTimeScale(0);
+    world.RunFor(1.0f);
+    EXPECT_EQ(steps, 50);
+    Time::SetTimeScale(1);
+    world.runtime.maxFixedStepsPerFrame = 3;
+    world.host.SetFrameStep(0.3f);
+    world.RunFrames(1);
+    EXPECT_EQ(steps, 53);
+}

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "platform/core/Math.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST(Conventions, PositivePitchTurnsForwardDownAndYawTurnsItRight) {
+    ExpectNear(Math::Euler(30, 0, 0) * Math::Forward(), Vector3(0, -0.5f, 0.8660254f));
+    ExpectNear(Math::Euler(-30, 0, 0) * Math::Forward(), Vector3(0, 0.5f, 0.8660254f));
+    ExpectNear(Math::Euler(0, 90, 0) * Math::Forward(), Vector3(1, 0, 0));
+    ExpectNear(Math::Euler(0, 0, 90) * Math::Right(), Vector3(0, 1, 0));
+}
+
+TEST(Conventions, EulerAnglesApplyZThenXThenYAndReadBackInZeroTo360) {
+    const Vector3 cases[] = {{10, 20, 30}, {-10, 0, 0}, {0, -90, 0}, {45, 180, -60}, {80, 350, 5}};
+    for (Vector3 e : cases) {
+        Quaternion q = Math::Euler(e);
+        Quaternion composed = Math::AngleAxis(e.y, Math::Up()) * Math::AngleAxis(e.x, Math::Right()) *
+                              Math::AngleAxis(e.z, Math::Forward());
+        EXPECT_LT(Math::Angle(q, composed), 1e-3f);
+        Vector3 back = Math::EulerAngles(q);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(back[i], 0.0f);
+            EXPECT_LT(back[i], 360.0f);
+        }
+        EXPECT_LT(Math::Angle(Math::Euler(back), q), 1e-2f);
+    }
+    ExpectNear(Math::EulerAngles(Math::Euler(-10, 0, 0)), Vector3(350, 0, 0), 1e-3f);
+}
+
+TEST(Conventions, LookRotationPointsForwardWithUpKept) {
+    Quaternion q = Math::LookRotation(Vector3(1, 0, 1), Math::Up());
+    ExpectNear(q * Math::Forward(), glm::normalize(Vector3(1, 0, 1)));
+    ExpectNear(q * Math::Up(), Math::Up());
+    ExpectNear(q * Math::Right(), glm::normalize(Vector3(1, 0, -1)));
+}
+
+TEST(TransformHierarchy, WorldValuesComposeThroughParents) {
+    TestWorld world;
+    auto* parent = GameObject::Create("parent");
+    parent->transform().SetPosition({10, 0, 0});
+    parent->transform().SetRotation(Math::Euler(0, 90, 0));
+    parent->transform().SetLocalScale({2, 2, 2});
+    auto* child = GameObject::Create("child", parent->transform());
+    child->transform().SetLocalPosition({0, 0, 1});
+    ExpectNear(child->transform().position(), {12, 0, 0});
+    ExpectNear(child->transform().forward(), {1, 0, 0});
+    child->transform().SetPosition({10, 4, 0});
+    ExpectNear(child->transform().localPosition(), {0, 2, 0});
+    ExpectNear(parent->transform().InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+}
+
+TEST(TransformHierarchy, ReparentingKeepsWorldPlacementOrLocalValues) {
+    TestWorld world;
+    auto* a = GameObject::Create("a");
+    a->transform().SetPosition({5, 0, 0});
+    a->transform().SetRotation(Math::Euler(0, 45, 0));
+    auto* b = GameObject::Create("b");
+    b->transform().SetPosition({1, 1, 1});
+    b->transform().SetParent(&a->transform(), true);
+    ExpectNear(b->transform().position(), {1, 1, 1});
+    b->transform().SetParent(nullptr, true);
+    b->transform().SetParent(&a->transform(), false);
+    ExpectNear(b->transform().localPosition(), {1, 1, 1});
+    EXPECT_EQ(a->transform().childCount(), 1);
+    EXPECT_EQ(a->transform().Find("b"), &b->transform());
+
+    b->transform().SetParent(nullptr);
+    a->transform().SetParent(&b->transform());
+    b->transform().SetParent(&a->transform());  // a cycle: refused
+    EXPECT_EQ(b->transform().parent(), nullptr);
+    EXPECT_EQ(world.log.errors.size(), 1u);
+}
