@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+/// How a surface looks: a colour and simple lighting settings. Shared by every renderer that holds
+/// the same pointer, so changing one shared material changes all of them; assign a new one to change
+/// a single renderer.
+struct Material {
+    std::string name;
+    Color color{1, 1, 1, 1};
+    /// 0 lit by the scene light only, 1 fully self-lit (glows, effects, UI-like dots).
+    float emission = 0;
+    bool transparent = false;
+
+    static std::shared_ptr<Material> Create(std::string name, Color color, float emission = 0) {
+        auto m = std::make_shared<Material>();
+        m->name = std::move(name);
+        m->color = color;
+        m->emission = emission;
+        m->transparent = color.a < 1;
+        return m;
+    }
+};
+
+using MaterialRef = std::shared_ptr<Material>;
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#include "platform/render/Mesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::MeshBuilder {
+namespace {
+
+void AddQuad(Mesh& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 normal) {
+    auto base = static_cast<std::uint32_t>(m.positions.size());
+    for (Vector3 p : {a, b, c, d}) {
+        m.positions.push_back(p);
+        m.normals.push_back(normal);
+    }
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// A surface of revolution around y: `profile` gives (radius, y) pairs from bottom to top, with
+// their outward normals in the (radial, y) plane.
+Mesh Revolve(const std::vector<Vector2>& profile, const std::vector<Vector2>& profileNormals, int segments,
+             Vector3 scale) {
+    Mesh m;
+    segments = std::max(segments, 3);
+    const auto columns = static_cast<std::uint32_t>(segments + 1);
+    for (std::size_t r = 0; r < profile.size(); ++r) {
+        for (int s = 0; s <= segments; ++s) {
+            float a = 2.0f * Math::kPi * static_cast<float>(s) / static_cast<float>(segments);
+            float cx = std::cos(a), cz = std::sin(a);
+            Vector3 p(profile[r].x * cx, profile[r].y, profile[r].x * cz);
+            Vector3 n(profileNormals[r].x * cx, profileNormals[r].y, profileNormals[r].x * cz);
+            m.positions.push_back(p * scale);
+            // Normals follow the inverse scale so they stay perpendicular on stretched shapes.
+            m.normals.push_back(Math::Normalized(n / scale));
+        }
+    }
+    for (std::uint32_t r = 0; r + 1 < profile.size(); ++r) {
+        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+            std::uint32_t i0 = r * columns + s, i1 = i0 + 1, i2 = i0 + columns, i3 = i2 + 1;
+            m.indices.insert(m.indices.end(), {i0, i2, i1, i1, i2, i3});
+        }
+    }
+    return m;
+}
+
+void AddDisc(Mesh& m, float y, float radiusX, float radiusZ, int segments, bool up) {
+    auto centre = static_cast<std::uint32_t>(m.positions.size());
+    Vector3 normal(0, up ? 1.0f : -1.0f, 0);
+    m.positions.emplace_back(0, y, 0);
+    m.normals.push_back(normal);
+    for (int s = 0; s <= segments; ++s) {
+        float a = 2.0f * Math::kPi * static_cast<float>(s) / static_cast<float>(segments);
+        m.positions.emplace_back(radiusX * std::cos(a), y, radiusZ * std::sin(a));
+        m.normals.push_back(normal);
+    }
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+        std::uint32_t a = centre + 1 + s, b = a + 1;
+        if (up)
+            m.indices.insert(m.indices.end(), {centre, b, a});
+        else
+            m.indices.insert(m.indices.end(), {centre, a, b});
+    }
+}
+
+}  // namespace
+
+Mesh Box(Vector3 size) {
+    Mesh m;
+    Vector3 h = size * 0.5f;
+    AddQuad(m, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {h.x, -h.y, h.z}, {1, 0, 0});
+    AddQuad(m, {-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}, {-h.x, -h.y, -h.z}, {-1, 0, 0});
+    AddQuad(m, {-h.x, h.y, -h.z}, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, {0, 1, 0});
+    AddQuad(m, {-h.x, -h.y, h.z}, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {0, -1, 0});
+    AddQuad(m, {h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, -h.y, h.z}, {0, 0, 1});
+    AddQuad(m, {-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, -h.y, -h.z}, {0, 0, -1});
+    return m;
+}
+
+Mesh Sphere(Vector3 size, int segments, int rings) {
+    rings = std::max(rings, 2);
+    std::vector<Vector2> profile, normals;
+    for (int r = 0; r <= rings; ++r) {
+        float phi = -Math::kPi / 2 + Math::kPi * static_cast<float>(r) / static_cast<float>(rings);
+        Vector2 p(0.5f * std::cos(phi), 0.5f * std::sin(phi));
+        profile.push_back(p);
+        normals.push_back(p * 2.0f);
+    }
+    return Revolve(profile, normals, segments, size);
+}
+
+Mesh Capsule(Vector3 size, int segments, int rings) {
+    // Hemispheres of the radius at both ends of a cylinder; total height size.y.
+    float radius = 0.5f;
+    float halfHeight = std::max(size.y / std::max(size.x, 1e-6f) * 0.5f, radius);
+    float body = halfHeight - radius;
+    std::vector<Vector2> profile, normals;
+    rings = std::max(rings, 2);
+    for (int r = 0; r <= rings; ++r) {
+        float phi = -Math::kPi / 2 + (Math::kPi / 2) * static_cast<float>(r) / static_cast<float>(rings);
+        profile.emplace_back(radius * std::cos(phi), -body + radius * std::sin(phi));
+        normals.emplace_back(std::cos(phi), std::sin(phi));
+    }
+    for (int r = 0; r <= rings; ++r) {
+        float phi = (Math::kPi / 2) * static_cast<float>(r) / static_cast<float>(rings);
+        profile.emplace_back(radius * std::cos(phi), body + radius * std::sin(phi));
+        normals.emplace_back(std::cos(phi), std::sin(phi));
+    }
+    // The profile is in units of the diameter; scale x and z by it, y by the same to keep the caps round.
+    return Revolve(profile, normals, segments, Vector3(size.x, size.x, size.z));
+}
+
+Mesh Cylinder(Vector3 size, int segments) {
+    Mesh m = Revolve({{0.5f, -0.5f}, {0.5f, 0.5f}}, {{1, 0}, {1, 0}}, segments, size);
+    AddDisc(m, 0.5f * size.y, 0.5f * size.x, 0.5f * size.z, std::max(segments, 3), true);
+    AddDisc(m, -0.5f * size.y, 0.5f * size.x, 0.5f * size.z, std::max(segments, 3), false);
+    return m;
+}
+
+Mesh Cone(Vector3 size, int segments) {
+    // Apex up; the side normal leans outwards by the slope.
+    Vector2 slope = glm::normalize(Vector2(1.0f, 0.5f));
+    Mesh m = Revolve({{0.5f, -0.5f}, {0.0f, 0.5f}}, {slope, slope}, segments, size);
+    AddDisc(m, -0.5f * size.y, 0.5f * size.x, 0.5f * size.z, std::max(segments, 3), false);
+    return m;
+}
+
+Mesh Plane(Vector3 size) {
+    Mesh m;
+    float hx = size.x * 0.5f, hz = size.z * 0.5f;
+    AddQuad(m, {-hx, 0, -hz}, {-hx, 0, hz}, {hx, 0, hz}, {hx, 0, -hz}, {0, 1, 0});
+    return m;
+}
+
+Mesh Terrain(const std::vector<float>& heights, int width, int depth, Vector3 size) {
+    Mesh m;
+    width = std::max(width, 2);
+    depth = std::max(depth, 2);
+    auto height = [&](int x, int z) {
+        std::size_t i = static_cast<std::size_t>(z) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+        return i < heights.size() ? heights[i] : 0.0f;
+    };
+    float dx = size.x / static_cast<float>(width - 1), dz = size.z / static_cast<float>(depth - 1);
+    for (int z = 0; z < depth; ++z) {
+        for (int x = 0; x < width; ++x) {
+            m.positions.emplace_back(-size.x / 2 + dx * static_cast<float>(x), height(x, z),
+                                     -size.z / 2 + dz * static_cast<float>(z));
+            float hl = height(std::max(x - 1, 0), z), hr = height(std::min(x + 1, width - 1), z);
+            float hd = height(x, std::max(z - 1, 0)), hu = height(x, std::min(z + 1, depth - 1));
+            m.normals.push_back(glm::normalize(Vector3((hl - hr) / (2 * dx), 1.0f, (hd - hu) / (2 * dz))));
+        }
+    }
+    auto w = static_cast<std::uint32_t>(width);
+    for (std::uint32_t z = 0; z + 1 < static_cast<std::uint32_t>(depth); ++z) {
+        for (std::uint32_t x = 0; x + 1 < w; ++x) {
+            std::uint32_t i0 = z * w + x, i1 = i0 + 1, i2 = i0 + w, i3 = i2 + 1;
+            m.indices.insert(m.indices.end(), {i0, i2, i1, i1, i2, i3});
+        }
+    }
+    return m;
+}
+
+}  // namespace engine::MeshBuilder
