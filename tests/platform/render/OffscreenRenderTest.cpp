@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
@@ -61,6 +63,7 @@ TEST(OffscreenRender, DrawsMeshesAndLinesWhereTheCameraSeesThem) {
     for (int x = 81; x < 160; ++x) EXPECT_FALSE(Greenish(image.At(x, 60))) << "inactive objects are not drawn";
 
     auto png = world.tempDir() / "shot.png";
+    if (const char* keep = std::getenv("ARCHER_KEEP_PICTURES")) png = std::filesystem::path(keep) / "offscreen.png";
     ASSERT_TRUE(image.SavePng(png));
     EXPECT_GT(std::filesystem::file_size(png), 100u);
 }
