@@ -23,11 +23,13 @@ int main(int argc, char** argv) {
 
     engine::Runtime runtime;
     if (runtime.buildList().empty()) {
-        engine::Log::Error("archer-duel: this build has no scenes yet; the engine runs, the game content is not in");
+        engine::Log::Error(
+            "archer-duel: this build has no scenes yet; the engine runs, the game content is not in");
         return 1;
     }
     engine::HeadlessHost host(runtime);
     runtime.LoadSceneNow(0);
-    while (host.running()) host.RunFrames(1);
+    while (host.running())
+        host.RunFrames(1);
     return 0;
 }

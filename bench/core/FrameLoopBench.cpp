@@ -59,7 +59,8 @@ struct World {
     World() {
         for (int i = 0; i < kObjects; ++i) {
             auto* go = GameObject::Create("object");
-            for (int c = 0; c < kComponentsPerObject; ++c) workers.push_back(go->AddComponent<Worker>());
+            for (int c = 0; c < kComponentsPerObject; ++c)
+                workers.push_back(go->AddComponent<Worker>());
         }
         for (int r = 0; r < kRoutines; ++r) {
             Worker* w = workers[static_cast<std::size_t>(r) % workers.size()];
@@ -72,10 +73,10 @@ struct World {
 void BM_EngineFrame(benchmark::State& state) {
     World world;
     const float step = Time::fixedDeltaTime();  // exactly one fixed step per frame
-    for (auto _ : state) world.runtime.Frame(step);
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate |
-                                                                        benchmark::Counter::kInvert);
+    for (auto _ : state)
+        world.runtime.Frame(step);
+    state.counters["ns_per_frame"] = benchmark::Counter(
+        static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_BareLoop(benchmark::State& state) {
@@ -83,15 +84,21 @@ void BM_BareLoop(benchmark::State& state) {
     world.runtime.routines().StopAll();  // the bare loop resumes its own coroutines instead
     std::vector<Behaviour*> list(world.workers.begin(), world.workers.end());
     std::vector<BareTask> tasks;
-    for (int r = 0; r < kRoutines; ++r) tasks.push_back(BareLoop(world.workers[static_cast<std::size_t>(r) % list.size()]));
+    for (int r = 0; r < kRoutines; ++r)
+        tasks.push_back(BareLoop(world.workers[static_cast<std::size_t>(r) % list.size()]));
     for (auto _ : state) {
-        for (Behaviour* b : list) b->FixedUpdate();
-        for (Behaviour* b : list) b->Update();
-        for (auto& t : tasks) t.handle.resume();
-        for (Behaviour* b : list) b->LateUpdate();
+        for (Behaviour* b : list)
+            b->FixedUpdate();
+        for (Behaviour* b : list)
+            b->Update();
+        for (auto& t : tasks)
+            t.handle.resume();
+        for (Behaviour* b : list)
+            b->LateUpdate();
     }
     benchmark::DoNotOptimize(world.workers.front()->ticks);
-    for (auto& t : tasks) t.handle.destroy();
+    for (auto& t : tasks)
+        t.handle.destroy();
 }
 
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
@@ -111,9 +118,10 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         if (engine_ > 0 && bare_ > 0)
-            std::printf("frame for %d objects x %d components + %d waiting routines: engine %.1f us, bare loop "
-                        "%.1f us, ratio %.2fx (aim: at most 2x)\n",
-                        kObjects, kComponentsPerObject, kRoutines, engine_, bare_, engine_ / bare_);
+            std::printf(
+                "frame for %d objects x %d components + %d waiting routines: engine %.1f us, bare loop "
+                "%.1f us, ratio %.2fx (aim: at most 2x)\n",
+                kObjects, kComponentsPerObject, kRoutines, engine_, bare_, engine_ / bare_);
     }
 
 private:

@@ -7,10 +7,18 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::CompareTag(std::string_view tag) const {
+    return gameObject_->CompareTag(tag);
+}
 
 Behaviour::~Behaviour() = default;
 
@@ -35,7 +43,9 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
     return RoutineHandle(state);
 }
 
-void Behaviour::StopRoutine(const RoutineHandle& handle) { handle.Stop(); }
+void Behaviour::StopRoutine(const RoutineHandle& handle) {
+    handle.Stop();
+}
 
 void Behaviour::StopAllRoutines() {
     auto list = std::move(routines_);

@@ -112,7 +112,8 @@ private:
     // Copy-on-write keeps a running raise's snapshot intact whatever its handlers change.
     template <class F>
     void Edit(F&& change) {
-        auto next = list_ ? std::make_shared<std::vector<Entry>>(*list_) : std::make_shared<std::vector<Entry>>();
+        auto next =
+            list_ ? std::make_shared<std::vector<Entry>>(*list_) : std::make_shared<std::vector<Entry>>();
         change(*next);
         list_ = std::move(next);
     }

@@ -30,7 +30,8 @@ GameObject* GameObject::Create(std::string name, Transform& parent) {
 
 Scene GameObject::scene() const {
     const Transform* t = transform_;
-    while (t->parent()) t = t->parent();
+    while (t->parent())
+        t = t->parent();
     return Scene(t->gameObject().sceneHandle_);
 }
 

@@ -24,19 +24,24 @@ int& NextSinkId() {
 void Write(LogLevel level, std::string_view line) {
     auto& sinks = Sinks();
     if (sinks.empty()) {
-        std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "", static_cast<int>(line.size()),
-                     line.data());
+        std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
+                     static_cast<int>(line.size()), line.data());
         return;
     }
     // A sink may remove itself while it runs.
     auto snapshot = sinks;
-    for (auto& entry : snapshot) entry.sink(level, line);
+    for (auto& entry : snapshot)
+        entry.sink(level, line);
 }
 
 }  // namespace
 
-void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
-void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Log::Info(std::string_view line) {
+    Write(LogLevel::Info, line);
+}
+void Log::Error(std::string_view line) {
+    Write(LogLevel::Error, line);
+}
 
 int Log::AddSink(Sink sink) {
     int id = NextSinkId()++;
@@ -56,7 +61,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(sinkId_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sinkId_);
+}
 
 bool LogCapture::Contains(std::string_view fragment) const {
     for (auto& line : lines)

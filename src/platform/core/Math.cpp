@@ -114,19 +114,33 @@ Vector3 ProjectOnPlane(Vector3 v, Vector3 normal) {
     return v - normal * (glm::dot(v, normal) / sq);
 }
 
-float Magnitude(Vector3 v) { return glm::length(v); }
+float Magnitude(Vector3 v) {
+    return glm::length(v);
+}
 
 Vector3 Normalized(Vector3 v) {
     float len = glm::length(v);
     return len > 1e-5f ? v / len : Vector3(0);
 }
 
-float Clamp(float v, float min, float max) { return v < min ? min : (v > max ? max : v); }
-float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-int Clamp(int v, int min, int max) { return v < min ? min : (v > max ? max : v); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-Vector3 Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * Clamp01(t); }
+float Clamp(float v, float min, float max) {
+    return v < min ? min : (v > max ? max : v);
+}
+float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+int Clamp(int v, int min, int max) {
+    return v < min ? min : (v > max ? max : v);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+Vector3 Lerp(Vector3 a, Vector3 b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
 float InverseLerp(float a, float b, float v) {
     if (a == b) return 0;
@@ -138,7 +152,9 @@ float MoveTowards(float current, float target, float maxDelta) {
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
-float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+float Repeat(float t, float length) {
+    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 
 float DeltaAngle(float current, float target) {
     float delta = Repeat(target - current, 360.0f);

@@ -9,12 +9,18 @@
 namespace engine::NumberText {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -73,7 +79,8 @@ std::optional<float> ParseFloat(std::string_view text) {
     }
     if (!digits) return std::nullopt;
     float value = 0;
-    auto [end, error] = std::from_chars(clean.data(), clean.data() + clean.size(), value, std::chars_format::fixed);
+    auto [end, error] =
+        std::from_chars(clean.data(), clean.data() + clean.size(), value, std::chars_format::fixed);
     if (error != std::errc() || end != clean.data() + clean.size()) return std::nullopt;
     return negative ? -value : value;
 }
@@ -122,7 +129,9 @@ std::string FormatFloat(float value) {
     return out + exp;
 }
 
-std::string FormatInt(std::int64_t value) { return std::to_string(value); }
+std::string FormatInt(std::int64_t value) {
+    return std::to_string(value);
+}
 
 std::string FormatFixed(double value, int decimals) {
     if (decimals < 0) decimals = 0;

@@ -6,7 +6,8 @@
 namespace engine {
 
 GameObject* detail::InstantiateRoot(const std::string& name, const std::function<GameObject*()>& build,
-                                    Transform* parent, bool placeInWorld, Vector3 position, Quaternion rotation) {
+                                    Transform* parent, bool placeInWorld, Vector3 position,
+                                    Quaternion rotation) {
     if (!build) {
         Log::Error("Instantiate: the template '" + name + "' is empty");
         return nullptr;
@@ -23,8 +24,14 @@ GameObject* detail::InstantiateRoot(const std::string& name, const std::function
     return root && root->IsAlive() ? root : nullptr;
 }
 
-void Destroy(Object* object, float delaySeconds) { Runtime::Current().Destroy(object, delaySeconds); }
-void DestroyImmediate(Object* object) { Runtime::Current().DestroyImmediate(object); }
-void DontDestroyOnLoad(GameObject* object) { Runtime::Current().DontDestroyOnLoad(object); }
+void Destroy(Object* object, float delaySeconds) {
+    Runtime::Current().Destroy(object, delaySeconds);
+}
+void DestroyImmediate(Object* object) {
+    Runtime::Current().DestroyImmediate(object);
+}
+void DontDestroyOnLoad(GameObject* object) {
+    Runtime::Current().DontDestroyOnLoad(object);
+}
 
 }  // namespace engine

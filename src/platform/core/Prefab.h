@@ -32,8 +32,8 @@ private:
 };
 
 namespace detail {
-GameObject* InstantiateRoot(const std::string& name, const std::function<GameObject*()>& build, Transform* parent,
-                            bool placeInWorld, Vector3 position, Quaternion rotation);
+GameObject* InstantiateRoot(const std::string& name, const std::function<GameObject*()>& build,
+                            Transform* parent, bool placeInWorld, Vector3 position, Quaternion rotation);
 template <class T>
 T* RootAs(GameObject* root) {
     if constexpr (std::is_same_v<T, GameObject>) {
@@ -47,8 +47,8 @@ T* RootAs(GameObject* root) {
 /// A clone under `parent` (or a root of the active scene) keeping the template's local placement.
 template <class T>
 T* Instantiate(const Prefab<T>& prefab, Transform* parent = nullptr) {
-    return detail::RootAs<T>(
-        detail::InstantiateRoot(prefab.name(), prefab.builder(), parent, false, Vector3(0), Math::Identity()));
+    return detail::RootAs<T>(detail::InstantiateRoot(prefab.name(), prefab.builder(), parent, false,
+                                                     Vector3(0), Math::Identity()));
 }
 
 /// A clone at a world position and rotation, under `parent` if given.
@@ -81,7 +81,8 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
     Runtime::Current().ForEachObject(includeInactive, [&](GameObject& o) {
-        for (T* t : o.GetComponents<T>()) out.push_back(t);
+        for (T* t : o.GetComponents<T>())
+            out.push_back(t);
     });
     return out;
 }

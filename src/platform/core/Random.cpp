@@ -7,7 +7,9 @@ std::mt19937& Random::Engine() {
     return engine;
 }
 
-void Random::Seed(std::uint32_t seed) { Engine().seed(seed); }
+void Random::Seed(std::uint32_t seed) {
+    Engine().seed(seed);
+}
 
 float Random::Range(float min, float max) {
     if (max < min) std::swap(min, max);
@@ -25,11 +27,14 @@ int Random::Range(int min, int max) {
     // Rejection keeps the draw uniform for spans that do not divide 2^32.
     std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % span);
     std::uint64_t draw;
-    do draw = Engine()();
+    do
+        draw = Engine()();
     while (draw >= limit);
     return static_cast<int>(min + static_cast<std::int64_t>(draw % span));
 }
 
-float Random::Value() { return Range(0.0f, 1.0f); }
+float Random::Value() {
+    return Range(0.0f, 1.0f);
+}
 
 }  // namespace engine

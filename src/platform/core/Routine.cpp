@@ -72,9 +72,13 @@ FramePool& Pool() {
 
 }  // namespace
 
-void* Routine::promise_type::operator new(std::size_t size) { return Pool().Take(size); }
+void* Routine::promise_type::operator new(std::size_t size) {
+    return Pool().Take(size);
+}
 
-void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { Pool().Give(frame, size); }
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    Pool().Give(frame, size);
+}
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
@@ -185,7 +189,9 @@ void RoutineHandle::await_suspend(Routine::Handle h) const noexcept {
 
 // --- scheduler -------------------------------------------------------------------------------------
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+}
 
 std::shared_ptr<RoutineState> RoutineScheduler::Start(Behaviour& owner, Routine routine) {
     auto state = std::make_shared<RoutineState>();
@@ -289,12 +295,14 @@ void RoutineScheduler::Compact() {
     if (!anyFinished_) return;
     anyFinished_ = false;
     std::erase_if(physicsWaiters_, [](RoutineState* s) { return s->finished; });
-    std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& s) { return s->finished && !s->running; });
+    std::erase_if(routines_,
+                  [](const std::shared_ptr<RoutineState>& s) { return s->finished && !s->running; });
 }
 
 void RoutineScheduler::StopAll() {
     auto all = routines_;
-    for (auto& state : all) Stop(*state);
+    for (auto& state : all)
+        Stop(*state);
     routines_.clear();
     physicsWaiters_.clear();
 }

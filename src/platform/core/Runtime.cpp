@@ -31,7 +31,8 @@ Runtime::~Runtime() {
         if (root->IsAlive() && !root->destroying_) DestroyObjectNow(*root);
     objects_.clear();
     routines_->StopAll();
-    while (!services_.empty()) services_.pop_back();
+    while (!services_.empty())
+        services_.pop_back();
     current = previous_;
 }
 
@@ -43,7 +44,9 @@ Runtime& Runtime::Current() {
     return *current;
 }
 
-bool Runtime::HasCurrent() { return current != nullptr; }
+bool Runtime::HasCurrent() {
+    return current != nullptr;
+}
 
 // --- frame loop ------------------------------------------------------------------------------------
 
@@ -143,9 +146,11 @@ void Runtime::EndOfFrame() {
     routines_->Compact();
     if (needsCompaction_) {
         std::erase(behaviours_, nullptr);
-        for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->listIndex_ = i;
+        for (std::size_t i = 0; i < behaviours_.size(); ++i)
+            behaviours_[i]->listIndex_ = i;
         std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
-        for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->listIndex_ = i;
+        for (std::size_t i = 0; i < objects_.size(); ++i)
+            objects_[i]->listIndex_ = i;
         needsCompaction_ = false;
     }
     if (quitRequested_) Quit();
@@ -184,7 +189,9 @@ void Runtime::Register(GameObject* object, std::unique_ptr<GameObject> owned) {
     RefreshActive(*object);
 }
 
-int Runtime::TargetSceneForNewRoot() const { return buildScenes_.empty() ? activeScene_ : buildScenes_.back(); }
+int Runtime::TargetSceneForNewRoot() const {
+    return buildScenes_.empty() ? activeScene_ : buildScenes_.back();
+}
 
 void Runtime::RegisterBehaviour(Behaviour* b) {
     b->listIndex_ = behaviours_.size();
@@ -207,7 +214,8 @@ void Runtime::EndBuild() {
     auto list = std::move(buildStack_.back());
     buildStack_.pop_back();
     buildScenes_.pop_back();
-    for (Behaviour* b : list) b->pendingBuild_ = false;
+    for (Behaviour* b : list)
+        b->pendingBuild_ = false;
     // The build's scene stays the target while its components wake, so what Awake creates joins it.
     for (std::size_t i = 0; i < list.size(); ++i) {
         Behaviour* b = list[i];
@@ -263,7 +271,8 @@ void Runtime::RefreshActive(GameObject& object) {
             RefreshEnabled(b);
         }
     }
-    for (Transform* child : std::vector<Transform*>(object.transform().children())) RefreshActive(child->gameObject());
+    for (Transform* child : std::vector<Transform*>(object.transform().children()))
+        RefreshActive(child->gameObject());
 }
 
 void Runtime::ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const {
@@ -279,11 +288,13 @@ void Runtime::ForEachObject(bool includeInactive, const std::function<void(GameO
 }
 
 std::size_t Runtime::objectCount() const {
-    return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(),
-                                                  [](const auto& o) { return o && o->IsAlive(); }));
+    return static_cast<std::size_t>(
+        std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o && o->IsAlive(); }));
 }
 
-std::size_t Runtime::routineCount() const { return routines_->count(); }
+std::size_t Runtime::routineCount() const {
+    return routines_->count();
+}
 
 void Runtime::Destroy(Object* object, float delaySeconds) {
     if (!object || !object->IsAlive()) return;
@@ -345,10 +356,12 @@ void Runtime::DestroyObjectNow(GameObject& object) {
         o->destroying_ = true;
         subtree.push_back(o);
         auto& children = o->transform().children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
     }
     std::vector<std::shared_ptr<LifeToken>> lives;
-    for (GameObject* o : subtree) lives.push_back(o->life());
+    for (GameObject* o : subtree)
+        lives.push_back(o->life());
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) {
             auto* b = dynamic_cast<Behaviour*>(c.get());
@@ -385,7 +398,8 @@ void Runtime::DestroyObjectNow(GameObject& object) {
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* o = *it;
         o->transform().children_.clear();
-        if (o->listIndex_ < objects_.size() && objects_[o->listIndex_].get() == o) objects_[o->listIndex_].reset();
+        if (o->listIndex_ < objects_.size() && objects_[o->listIndex_].get() == o)
+            objects_[o->listIndex_].reset();
     }
     needsCompaction_ = true;
 }
@@ -403,7 +417,8 @@ void Runtime::DestroyComponentNow(Component& component) {
         }
         if (b->awoken_) b->OnDestroy();
         b->StopAllRoutines();
-        if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b) behaviours_[b->listIndex_] = nullptr;
+        if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b)
+            behaviours_[b->listIndex_] = nullptr;
         std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
         needsCompaction_ = true;
     }
@@ -424,7 +439,9 @@ void Runtime::DontDestroyOnLoad(GameObject* object) {
 
 // --- scenes ----------------------------------------------------------------------------------------
 
-void Runtime::SetBuildList(std::vector<SceneEntry> scenes) { buildList_ = std::move(scenes); }
+void Runtime::SetBuildList(std::vector<SceneEntry> scenes) {
+    buildList_ = std::move(scenes);
+}
 
 int Runtime::BuildIndexOf(std::string_view name) const {
     for (std::size_t i = 0; i < buildList_.size(); ++i)
@@ -533,14 +550,16 @@ void Runtime::UnloadScene(int handle) {
     sceneUnloaded.Raise(unloaded);
 }
 
-void Runtime::BuildScene(int buildIndex, LoadSceneMode mode, const std::shared_ptr<AsyncOperation::State>& op) {
+void Runtime::BuildScene(int buildIndex, LoadSceneMode mode,
+                         const std::shared_ptr<AsyncOperation::State>& op) {
     Scene previousActive(activeScene_);
     if (mode == LoadSceneMode::Single) {
         previousActive = Scene();  // it is unloaded below, so listeners get an invalid scene
         std::vector<int> handles;
         for (auto& s : scenes_)
             if (s.loaded && s.handle != survivorScene_) handles.push_back(s.handle);
-        for (int h : handles) UnloadScene(h);
+        for (int h : handles)
+            UnloadScene(h);
     }
     int handle = nextSceneHandle_++;
     scenes_.push_back({handle, buildList_[static_cast<std::size_t>(buildIndex)].name, buildIndex, true});

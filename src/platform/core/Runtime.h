@@ -191,7 +191,7 @@ private:
     void FreeObject(GameObject& object);
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null slots compacted per frame
-    std::vector<Behaviour*> behaviours_;                 // creation order; null slots compacted per frame
+    std::vector<Behaviour*> behaviours_;                // creation order; null slots compacted per frame
     std::vector<Behaviour*> pendingStart_;
     std::vector<std::vector<Behaviour*>> buildStack_;
     std::vector<int> buildScenes_;

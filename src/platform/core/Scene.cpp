@@ -5,7 +5,9 @@
 
 namespace engine {
 
-bool Scene::IsValid() const { return handle_ != 0 && Runtime::Current().FindScene(handle_) != nullptr; }
+bool Scene::IsValid() const {
+    return handle_ != 0 && Runtime::Current().FindScene(handle_) != nullptr;
+}
 
 bool Scene::isLoaded() const {
     auto* record = handle_ ? Runtime::Current().FindScene(handle_) : nullptr;
@@ -26,7 +28,8 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> roots;
     if (!isLoaded()) return roots;
     for (auto& o : Runtime::Current().objects_)
-        if (o && o->IsAlive() && !o->transform().parent() && o->sceneHandle_ == handle_) roots.push_back(o.get());
+        if (o && o->IsAlive() && !o->transform().parent() && o->sceneHandle_ == handle_)
+            roots.push_back(o.get());
     return roots;
 }
 

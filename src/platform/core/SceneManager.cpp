@@ -19,7 +19,9 @@ void LoadScene(std::string_view name) {
     if (index >= 0) Runtime::Current().RequestLoad(index);
 }
 
-void LoadScene(int buildIndex) { Runtime::Current().RequestLoad(buildIndex); }
+void LoadScene(int buildIndex) {
+    Runtime::Current().RequestLoad(buildIndex);
+}
 
 AsyncOperation LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
     int index = IndexOrLog(name);
@@ -30,15 +32,29 @@ AsyncOperation LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
     return Runtime::Current().RequestLoadAsync(buildIndex, mode);
 }
 
-AsyncOperation UnloadSceneAsync(Scene scene) { return Runtime::Current().RequestUnload(scene); }
-AsyncOperation UnloadSceneAsync(std::string_view name) { return UnloadSceneAsync(GetSceneByName(name)); }
+AsyncOperation UnloadSceneAsync(Scene scene) {
+    return Runtime::Current().RequestUnload(scene);
+}
+AsyncOperation UnloadSceneAsync(std::string_view name) {
+    return UnloadSceneAsync(GetSceneByName(name));
+}
 
-Scene GetActiveScene() { return Runtime::Current().activeScene(); }
-bool SetActiveScene(Scene scene) { return Runtime::Current().SetActiveScene(scene); }
-Scene GetSceneByName(std::string_view name) { return Runtime::Current().SceneByName(name); }
-Scene GetSceneByBuildIndex(int buildIndex) { return Runtime::Current().SceneByBuildIndex(buildIndex); }
+Scene GetActiveScene() {
+    return Runtime::Current().activeScene();
+}
+bool SetActiveScene(Scene scene) {
+    return Runtime::Current().SetActiveScene(scene);
+}
+Scene GetSceneByName(std::string_view name) {
+    return Runtime::Current().SceneByName(name);
+}
+Scene GetSceneByBuildIndex(int buildIndex) {
+    return Runtime::Current().SceneByBuildIndex(buildIndex);
+}
 
-int sceneCount() { return static_cast<int>(Runtime::Current().loadedScenes().size()); }
+int sceneCount() {
+    return static_cast<int>(Runtime::Current().loadedScenes().size());
+}
 
 Scene GetSceneAt(int index) {
     auto scenes = Runtime::Current().loadedScenes();
@@ -46,7 +62,9 @@ Scene GetSceneAt(int index) {
     return scenes[static_cast<std::size_t>(index)];
 }
 
-int sceneCountInBuildSettings() { return static_cast<int>(Runtime::Current().buildList().size()); }
+int sceneCountInBuildSettings() {
+    return static_cast<int>(Runtime::Current().buildList().size());
+}
 
 std::string_view NameOfBuildIndex(int buildIndex) {
     auto& list = Runtime::Current().buildList();
@@ -54,8 +72,14 @@ std::string_view NameOfBuildIndex(int buildIndex) {
     return list[static_cast<std::size_t>(buildIndex)].name;
 }
 
-Event<Scene, Scene>& activeSceneChanged() { return Runtime::Current().activeSceneChanged; }
-Event<Scene, LoadSceneMode>& sceneLoaded() { return Runtime::Current().sceneLoaded; }
-Event<Scene>& sceneUnloaded() { return Runtime::Current().sceneUnloaded; }
+Event<Scene, Scene>& activeSceneChanged() {
+    return Runtime::Current().activeSceneChanged;
+}
+Event<Scene, LoadSceneMode>& sceneLoaded() {
+    return Runtime::Current().sceneLoaded;
+}
+Event<Scene>& sceneUnloaded() {
+    return Runtime::Current().sceneUnloaded;
+}
 
 }  // namespace engine::SceneManager

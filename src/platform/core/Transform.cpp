@@ -8,15 +8,21 @@
 
 namespace engine {
 
-Vector3 Transform::localEulerAngles() const { return Math::EulerAngles(localRotation_); }
-void Transform::SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Math::Euler(degrees); }
+Vector3 Transform::localEulerAngles() const {
+    return Math::EulerAngles(localRotation_);
+}
+void Transform::SetLocalEulerAngles(Vector3 degrees) {
+    localRotation_ = Math::Euler(degrees);
+}
 
 Matrix4x4 Transform::localToWorldMatrix() const {
     Matrix4x4 local = Math::TRS(localPosition_, localRotation_, localScale_);
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vector3 Transform::position() const {
     return parent_ ? Vector3(parent_->localToWorldMatrix() * Vector4(localPosition_, 1.0f)) : localPosition_;
@@ -40,14 +46,20 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     SetRotation(q);
 }
 
-Vector3 Transform::eulerAngles() const { return Math::EulerAngles(rotation()); }
-void Transform::SetEulerAngles(Vector3 degrees) { SetRotation(Math::Euler(degrees)); }
+Vector3 Transform::eulerAngles() const {
+    return Math::EulerAngles(rotation());
+}
+void Transform::SetEulerAngles(Vector3 degrees) {
+    SetRotation(Math::Euler(degrees));
+}
 
 Vector3 Transform::lossyScale() const {
     return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
-void Transform::SetForward(Vector3 direction) { SetRotation(Math::LookRotation(direction, Vector3(0, 1, 0))); }
+void Transform::SetForward(Vector3 direction) {
+    SetRotation(Math::LookRotation(direction, Vector3(0, 1, 0)));
+}
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
     return Vector3(localToWorldMatrix() * Vector4(local, 1.0f));
@@ -57,8 +69,12 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return Vector3(worldToLocalMatrix() * Vector4(world, 1.0f));
 }
 
-Vector3 Transform::TransformDirection(Vector3 local) const { return rotation() * local; }
-Vector3 Transform::InverseTransformDirection(Vector3 world) const { return glm::inverse(rotation()) * world; }
+Vector3 Transform::TransformDirection(Vector3 local) const {
+    return rotation() * local;
+}
+Vector3 Transform::InverseTransformDirection(Vector3 world) const {
+    return glm::inverse(rotation()) * world;
+}
 Vector3 Transform::TransformVector(Vector3 local) const {
     return Vector3(localToWorldMatrix() * Vector4(local, 0.0f));
 }
@@ -89,7 +105,8 @@ bool Transform::IsChildOf(const Transform& other) const {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent && parent->IsChildOf(*this)) {
-        Log::Error("SetParent: '" + gameObject().name() + "' cannot become a child of itself or its descendant");
+        Log::Error("SetParent: '" + gameObject().name() +
+                   "' cannot become a child of itself or its descendant");
         return;
     }
     Vector3 p = position();
@@ -104,14 +121,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(p);
         SetRotation(q);
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
-        localScale_ = Vector3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z);
+        localScale_ =
+            Vector3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z);
     }
     Runtime::Current().RefreshActive(object);
 }
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
@@ -134,7 +153,9 @@ void Transform::SetSiblingIndex(int index) {
     siblings.insert(siblings.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(parent_ ? parent_->childCount() : 0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(parent_ ? parent_->childCount() : 0);
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const Transform* at = this;

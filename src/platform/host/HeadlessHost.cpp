@@ -5,7 +5,8 @@
 namespace engine {
 
 void HeadlessHost::RunFrames(int frames) {
-    for (int i = 0; i < frames && running(); ++i) runtime_.Frame(step_);
+    for (int i = 0; i < frames && running(); ++i)
+        runtime_.Frame(step_);
 }
 
 void HeadlessHost::RunFor(float seconds) {

@@ -10,7 +10,8 @@ namespace engine {
 /// real time and runs as fast as the CPU allows, so runs are reproducible.
 class HeadlessHost {
 public:
-    explicit HeadlessHost(Runtime& runtime, float frameStep = 1.0f / 60.0f) : runtime_(runtime), step_(frameStep) {}
+    explicit HeadlessHost(Runtime& runtime, float frameStep = 1.0f / 60.0f)
+        : runtime_(runtime), step_(frameStep) {}
 
     float frameStep() const { return step_; }
     void SetFrameStep(float seconds) { step_ = seconds; }

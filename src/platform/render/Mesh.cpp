@@ -135,7 +135,8 @@ Mesh Terrain(const std::vector<float>& heights, int width, int depth, Vector3 si
     width = std::max(width, 2);
     depth = std::max(depth, 2);
     auto height = [&](int x, int z) {
-        std::size_t i = static_cast<std::size_t>(z) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+        std::size_t i =
+            static_cast<std::size_t>(z) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
         return i < heights.size() ? heights[i] : 0.0f;
     };
     float dx = size.x / static_cast<float>(width - 1), dz = size.z / static_cast<float>(depth - 1);

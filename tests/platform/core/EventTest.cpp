@@ -22,7 +22,7 @@ TEST(Events, RaiseInSubscriptionOrderOverASnapshot) {
     Event<int>::Token second = 0;
     event.Subscribe([&](int v) {
         seen.push_back(v);
-        event.Unsubscribe(second);  // still called in this raise
+        event.Unsubscribe(second);                            // still called in this raise
         event.Subscribe([&](int w) { seen.push_back(-w); });  // only from the next raise
     });
     second = event.Subscribe([&](int v) { seen.push_back(v * 10); });

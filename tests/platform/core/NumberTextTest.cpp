@@ -10,28 +10,43 @@ using namespace engine;
 
 TEST(NumberText, ParsesIntegersStrictly) {
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {"0", 0},      {"-12", -12}, {" +7 ", 7},  {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
-        {"2147483648", {}}, {"", {}}, {"1.0", {}}, {"x", {}},  {"1 2", {}}, {"--1", {}}, {"+", {}},
+        {"0", 0},
+        {"-12", -12},
+        {" +7 ", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", {}},
+        {"", {}},
+        {"1.0", {}},
+        {"x", {}},
+        {"1 2", {}},
+        {"--1", {}},
+        {"+", {}},
     };
-    for (auto& [text, expected] : cases) EXPECT_EQ(NumberText::ParseInt32(text), expected) << text;
+    for (auto& [text, expected] : cases)
+        EXPECT_EQ(NumberText::ParseInt32(text), expected) << text;
 }
 
 TEST(NumberText, ParsesFloatsUnderTheFixedCulture) {
     const std::pair<const char*, std::optional<float>> cases[] = {
-        {"1.5", 1.5f},   {" -0.25 ", -0.25f}, {"3-", -3.0f},  {"$2.5", 2.5f},   {"1,000.5", 1000.5f},
-        {".5", 0.5f},    {"7.", 7.0f},        {"1E-05", {}},  {"(1)", {}},      {"1.2.3", {}},
-        {"abc", {}},     {"", {}},            {"--1", {}},    {"1e5", {}},
+        {"1.5", 1.5f}, {" -0.25 ", -0.25f}, {"3-", -3.0f}, {"$2.5", 2.5f}, {"1,000.5", 1000.5f}, {".5", 0.5f},
+        {"7.", 7.0f},  {"1E-05", {}},       {"(1)", {}},   {"1.2.3", {}},  {"abc", {}},          {"", {}},
+        {"--1", {}},   {"1e5", {}},
     };
-    for (auto& [text, expected] : cases) EXPECT_EQ(NumberText::ParseFloat(text), expected) << text;
+    for (auto& [text, expected] : cases)
+        EXPECT_EQ(NumberText::ParseFloat(text), expected) << text;
 }
 
 TEST(NumberText, FormatsFloatsInTheShortestRoundTripForm) {
     const std::pair<float, const char*> cases[] = {
-        {1.5f, "1.5"},     {0.1f, "0.1"},         {1e-5f, "1E-05"},  {100.0f, "100"}, {-2.25f, "-2.25"},
-        {0.0f, "0"},       {1e15f, "1E+15"},      {123456.7f, "123456.7"}, {0.0001f, "0.0001"},
-        {3.4028235e38f, "3.4028235E+38"},
+        {1.5f, "1.5"},       {0.1f, "0.1"},
+        {1e-5f, "1E-05"},    {100.0f, "100"},
+        {-2.25f, "-2.25"},   {0.0f, "0"},
+        {1e15f, "1E+15"},    {123456.7f, "123456.7"},
+        {0.0001f, "0.0001"}, {3.4028235e38f, "3.4028235E+38"},
     };
-    for (auto& [value, text] : cases) EXPECT_EQ(NumberText::FormatFloat(value), text);
+    for (auto& [value, text] : cases)
+        EXPECT_EQ(NumberText::FormatFloat(value), text);
     Random::Seed(7);
     for (int i = 0; i < 2000; ++i) {
         float v = Random::Range(-1e6f, 1e6f) / static_cast<float>(1 << Random::Range(0, 20));
@@ -67,7 +82,9 @@ TEST(RandomNumbers, StayInTheirRangesAndRepeatForASeed) {
     EXPECT_TRUE(sawMin);
     EXPECT_EQ(Random::Range(5, 5), 5);
     Random::Seed(42);
-    for (int i = 0; i < 10; ++i) first.push_back(Random::Range(-1.0f, 1.0f));
+    for (int i = 0; i < 10; ++i)
+        first.push_back(Random::Range(-1.0f, 1.0f));
     Random::Seed(42);
-    for (float f : first) EXPECT_EQ(Random::Range(-1.0f, 1.0f), f);
+    for (float f : first)
+        EXPECT_EQ(Random::Range(-1.0f, 1.0f), f);
 }

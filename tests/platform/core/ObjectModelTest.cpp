@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Probe.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
-#include "Probe.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -30,8 +30,8 @@ TEST(Lifecycle, SceneLoadWakesEverythingAfterTheBuildInCreationOrder) {
                                  }}});
     ASSERT_TRUE(world.runtime.LoadSceneNow(0));
     world.RunFrames(1);
-    EXPECT_EQ(journal, (Journal{"built a", "built b", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start",
-                                "b.Start"}));
+    EXPECT_EQ(journal, (Journal{"built a", "built b", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable",
+                                "a.Start", "b.Start"}));
 }
 
 TEST(Lifecycle, CloneWakesInsideTheCloneCallAndStartsBeforeItsFirstUpdate) {

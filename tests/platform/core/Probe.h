@@ -11,7 +11,8 @@ namespace testing_support {
 /// Records every lifecycle hook it receives as "<label>.<Hook>" into a shared journal.
 class Probe : public engine::Behaviour {
 public:
-    Probe(std::vector<std::string>* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+    Probe(std::vector<std::string>* journal, std::string label)
+        : journal_(journal), label_(std::move(label)) {}
 
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }

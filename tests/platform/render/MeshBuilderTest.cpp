@@ -12,15 +12,18 @@ void ExpectWellFormed(const Mesh& m, Vector3 expectedExtent) {
     ASSERT_EQ(m.positions.size(), m.normals.size());
     ASSERT_EQ(m.indices.size() % 3, 0u);
     ASSERT_GT(m.triangleCount(), 0u);
-    for (auto i : m.indices) ASSERT_LT(i, m.positions.size());
-    for (Vector3 n : m.normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+    for (auto i : m.indices)
+        ASSERT_LT(i, m.positions.size());
+    for (Vector3 n : m.normals)
+        EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
     Vector3 lo(1e9f), hi(-1e9f);
     for (Vector3 p : m.positions) {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
     Vector3 extent = hi - lo;
-    for (int a = 0; a < 3; ++a) EXPECT_NEAR(extent[a], expectedExtent[a], 1e-3f) << "axis " << a;
+    for (int a = 0; a < 3; ++a)
+        EXPECT_NEAR(extent[a], expectedExtent[a], 1e-3f) << "axis " << a;
 }
 
 }  // namespace

@@ -12,8 +12,12 @@ using testing_support::TestWorld;
 
 namespace {
 
-bool Reddish(Color c) { return c.r > 0.5f && c.g < 0.25f && c.b < 0.25f; }
-bool Greenish(Color c) { return c.g > 0.5f && c.r < 0.25f && c.b < 0.25f; }
+bool Reddish(Color c) {
+    return c.r > 0.5f && c.g < 0.25f && c.b < 0.25f;
+}
+bool Greenish(Color c) {
+    return c.g > 0.5f && c.r < 0.25f && c.b < 0.25f;
+}
 
 }  // namespace
 
@@ -31,7 +35,8 @@ TEST(OffscreenRender, DrawsMeshesAndLinesWhereTheCameraSeesThem) {
     ahead->AddComponent<MeshRenderer>(MeshShape::Box, Vector3(1), Material::Create("red", {1, 0, 0, 1}, 1));
     auto* right = GameObject::Create("right");
     right->transform().SetPosition({3, 0, 5});
-    right->AddComponent<MeshRenderer>(MeshShape::Sphere, Vector3(1), Material::Create("green", {0, 1, 0, 1}, 1));
+    right->AddComponent<MeshRenderer>(MeshShape::Sphere, Vector3(1),
+                                      Material::Create("green", {0, 1, 0, 1}, 1));
     auto* line = GameObject::Create("line")->AddComponent<LineRenderer>();
     line->useWorldSpace = true;
     line->SetPositions({{-3, 1.5f, 5}, {-1.5f, 1.5f, 5}});
@@ -54,16 +59,19 @@ TEST(OffscreenRender, DrawsMeshesAndLinesWhereTheCameraSeesThem) {
     EXPECT_GT(sky.b, sky.r) << "the sky gradient fills the background";
     bool blueTopLeft = false;
     for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 80; ++x) blueTopLeft |= image.At(x, y).b > 0.8f && image.At(x, y).r < 0.2f;
+        for (int x = 0; x < 80; ++x)
+            blueTopLeft |= image.At(x, y).b > 0.8f && image.At(x, y).r < 0.2f;
     EXPECT_TRUE(blueTopLeft) << "the line is drawn up and to the left";
 
     right->SetActive(false);
     renderer.DrawScene(view, 160, 120);
     image = renderer.ReadPixels(160, 120);
-    for (int x = 81; x < 160; ++x) EXPECT_FALSE(Greenish(image.At(x, 60))) << "inactive objects are not drawn";
+    for (int x = 81; x < 160; ++x)
+        EXPECT_FALSE(Greenish(image.At(x, 60))) << "inactive objects are not drawn";
 
     auto png = world.tempDir() / "shot.png";
-    if (const char* keep = std::getenv("ARCHER_KEEP_PICTURES")) png = std::filesystem::path(keep) / "offscreen.png";
+    if (const char* keep = std::getenv("ARCHER_KEEP_PICTURES"))
+        png = std::filesystem::path(keep) / "offscreen.png";
     ASSERT_TRUE(image.SavePng(png));
     EXPECT_GT(std::filesystem::file_size(png), 100u);
 }

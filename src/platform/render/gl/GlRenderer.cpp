@@ -116,10 +116,11 @@ struct GpuMesh {
         }
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
-                     GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                     interleaved.data(), GL_DYNAMIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                      mesh.indices.data(), GL_DYNAMIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
@@ -141,19 +142,28 @@ struct GpuMesh {
 
 Mesh BuildShape(const MeshRenderer& r) {
     switch (r.shape) {
-        case MeshShape::Box: return MeshBuilder::Box(Vector3(1));
-        case MeshShape::Sphere: return MeshBuilder::Sphere(Vector3(1));
-        case MeshShape::Capsule: return MeshBuilder::Capsule(r.size);
-        case MeshShape::Cylinder: return MeshBuilder::Cylinder(Vector3(1));
-        case MeshShape::Cone: return MeshBuilder::Cone(Vector3(1));
-        case MeshShape::Plane: return MeshBuilder::Plane(Vector3(1));
-        case MeshShape::Terrain: return MeshBuilder::Terrain(r.heights, r.gridWidth, r.gridDepth, r.size);
+        case MeshShape::Box:
+            return MeshBuilder::Box(Vector3(1));
+        case MeshShape::Sphere:
+            return MeshBuilder::Sphere(Vector3(1));
+        case MeshShape::Capsule:
+            return MeshBuilder::Capsule(r.size);
+        case MeshShape::Cylinder:
+            return MeshBuilder::Cylinder(Vector3(1));
+        case MeshShape::Cone:
+            return MeshBuilder::Cone(Vector3(1));
+        case MeshShape::Plane:
+            return MeshBuilder::Plane(Vector3(1));
+        case MeshShape::Terrain:
+            return MeshBuilder::Terrain(r.heights, r.gridWidth, r.gridDepth, r.size);
     }
     return MeshBuilder::Box(Vector3(1));
 }
 
 // Shapes other than capsules and terrain are built once at unit size and scaled by the model matrix.
-bool ScalesWithModel(MeshShape s) { return s != MeshShape::Capsule && s != MeshShape::Terrain; }
+bool ScalesWithModel(MeshShape s) {
+    return s != MeshShape::Capsule && s != MeshShape::Terrain;
+}
 
 }  // namespace
 
@@ -215,9 +225,12 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
 
 Renderer::~Renderer() {
     Impl& d = *impl_;
-    for (auto& [shape, mesh] : d.unitMeshes) mesh.Release();
-    for (auto& [key, mesh] : d.capsules) mesh.Release();
-    for (auto& [id, entry] : d.terrains) entry.second.Release();
+    for (auto& [shape, mesh] : d.unitMeshes)
+        mesh.Release();
+    for (auto& [key, mesh] : d.capsules)
+        mesh.Release();
+    for (auto& [id, entry] : d.terrains)
+        entry.second.Release();
     d.lines.Release();
     glDeleteVertexArrays(1, &d.skyVao);
     glDeleteBuffers(1, &d.skyVbo);
@@ -250,7 +263,8 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glUseProgram(d.program);
-    Matrix4x4 vp = ViewProjection(view, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f);
+    Matrix4x4 vp =
+        ViewProjection(view, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f);
     glUniformMatrix4fv(d.uViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
     Vector3 light = Math::Normalized(lightDirection);
     glUniform3f(d.uLight, light.x, light.y, light.z);
@@ -261,7 +275,8 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         for (auto& c : o.components()) {
             if (auto* m = dynamic_cast<const MeshRenderer*>(c.get()); m && m->enabled() && m->material) {
                 (m->material->transparent ? transparent : opaque).push_back(m);
-            } else if (auto* l = dynamic_cast<const LineRenderer*>(c.get()); l && l->enabled() && l->positionCount() > 1) {
+            } else if (auto* l = dynamic_cast<const LineRenderer*>(c.get());
+                       l && l->enabled() && l->positionCount() > 1) {
                 lineRenderers.push_back(l);
             }
         }
@@ -280,7 +295,8 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
     };
-    for (auto* r : opaque) drawMesh(*r);
+    for (auto* r : opaque)
+        drawMesh(*r);
 
     // Lines become camera-facing strips built on the CPU each frame.
     Matrix4x4 identity(1.0f);
@@ -291,7 +307,8 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         Mesh strip;
         const auto& pts = l->positions();
         std::vector<Vector3> world;
-        for (Vector3 p : pts) world.push_back(l->useWorldSpace ? p : l->transform().TransformPoint(p));
+        for (Vector3 p : pts)
+            world.push_back(l->useWorldSpace ? p : l->transform().TransformPoint(p));
         for (std::size_t i = 0; i < world.size(); ++i) {
             Vector3 along = world[std::min(i + 1, world.size() - 1)] - world[i > 0 ? i - 1 : 0];
             Vector3 toCamera = view.position - world[i];
@@ -323,7 +340,8 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
             return glm::length(a->transform().position() - view.position) >
                    glm::length(b->transform().position() - view.position);
         });
-        for (auto* r : transparent) drawMesh(*r);
+        for (auto* r : transparent)
+            drawMesh(*r);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -340,9 +358,11 @@ Image Renderer::ReadPixels(int width, int height) const {
     // GL reads bottom-up; images are top-down.
     std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height / 2; ++y)
-        std::swap_ranges(image.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
-                         image.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
-                         image.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)));
+        std::swap_ranges(
+            image.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
+            image.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
+            image.pixels.begin() +
+                static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)));
     return image;
 }
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/core/Runtime.h"
+
+namespace engine {
+
+/// One pointer event in window pixels with the origin at the bottom-left. Mouse button 1 and every
+/// touch finger map to the same events (`pointerId` 0 for the mouse, 1 + finger index for touches).
+struct PointerInput {
+    enum class Kind { Down, Move, Up } kind;
+    Vector2 position;
+    int pointerId = 0;
+};
+
+/// Runs a runtime in a resizable SDL2 window with an OpenGL ES 3.0 context. Each frame: window events
+/// (pointer input goes to `onPointer`, which feeds the UI), one runtime frame of the measured real
+/// time, `onRender` with the drawable size, buffer swap, then a wait to honour the target frame rate.
+/// Escape or closing the window quits cleanly (the runtime's quit hooks run); minimising the window or
+/// losing focus runs the pause hooks, and coming back runs them with `false`.
+class WindowHost {
+public:
+    struct Settings {
+        std::string title = "Archer Duel";
+        int width = 720;
+        int height = 1280;
+    };
+
+    /// Returns nullptr, with the reason logged, when no window or GL ES 3 context can be had (for
+    /// example on a machine without a display).
+    static std::unique_ptr<WindowHost> Create(Runtime& runtime, const Settings& settings);
+    ~WindowHost();
+
+    std::function<void(const PointerInput&)> onPointer;
+    std::function<void(int width, int height)> onRender;
+    std::function<void(int width, int height)> onResize;
+
+    /// Runs frames until the runtime has quit.
+    void Run();
+    /// One frame; false once the runtime has quit.
+    bool RunFrame();
+    int drawableWidth() const;
+    int drawableHeight() const;
+
+private:
+    explicit WindowHost(Runtime& runtime) : runtime_(runtime) {}
+    struct State;
+    Runtime& runtime_;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace engine
