@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Runtime.h"
+#include "platform/store/Preferences.h"
+
+namespace engine {
+
+class PreferenceFile;
+
+/// The preference store of one runtime (`runtime.Service<PreferenceStore>()`); the `Preferences`
+/// functions act on the current runtime's. Reads and writes go to memory; `Save` commits the keys changed
+/// since the last save to the store file in one durable transaction. Unsaved writes are saved when the
+/// runtime's application pauses or quits and when the store is destroyed. Main thread only.
+class PreferenceStore final : public RuntimeService {
+public:
+    explicit PreferenceStore(Runtime& runtime);
+    /// A store that belongs to no runtime (used when none exists).
+    PreferenceStore();
+    ~PreferenceStore() override;
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    /// Saves what is pending to the current file, then replaces the contents with those of `path`
+    /// (created with its folders when absent). A file that cannot be read as a store is moved aside
+    /// beside itself (never deleted), an error naming both paths is logged and the store starts empty.
+    /// Returns false, logging an error, when no file could be used: the store is then memory-only.
+    bool Open(const std::filesystem::path& path);
+    /// Saves what is pending to the current file, then becomes an empty memory-only store on purpose
+    /// (tests, tools): nothing is written anywhere and no error is logged.
+    void OpenInMemory();
+    /// Whether a store file backs this store.
+    bool persistent() const { return file_ != nullptr; }
+    /// The backing file; empty for a memory-only store.
+    const std::filesystem::path& path() const { return path_; }
+
+    std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0);
+    float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    bool HasKey(const std::string& key);
+    void SetInt(const std::string& key, std::int32_t value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+    /// Commits every unsaved change. Returns true once they are durable on disk; false for a memory-only
+    /// store, or (logging an error) when the commit failed, in which case the changes stay pending.
+    bool Save();
+    /// Keys written or deleted since the last successful save.
+    std::size_t unsavedCount() const { return changed_.size() + (clearAll_ ? 1 : 0); }
+    std::vector<Preferences::Entry> AllEntries();
+
+private:
+    using Value = std::variant<std::int32_t, float, std::string>;  // index = Preferences::ValueType
+
+    static Preferences::Entry ToEntry(const std::string& key, const Value& value);
+    bool Commit();
+    void Reset();
+    void NoteUse();
+    template <class T>
+    void Write(const std::string& key, T value);
+    template <class T>
+    const T* Find(const std::string& key);
+
+    Runtime* runtime_ = nullptr;
+    Event<bool>::Token pausedToken_ = 0;
+    Event<>::Token quittingToken_ = 0;
+    std::map<std::string, Value, std::less<>> values_;
+    std::set<std::string, std::less<>> changed_;
+    bool clearAll_ = false;
+    std::unique_ptr<PreferenceFile> file_;
+    std::filesystem::path path_;
+    bool chosen_ = false;  // Open or OpenInMemory was called
+    bool warnedUnopened_ = false;
+};
+
+}  // namespace engine

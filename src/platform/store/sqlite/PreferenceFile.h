@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/store/Preferences.h"
+
+namespace engine {
+
+/// One preference store file on disk (an SQLite database). Private to the store: only
+/// PreferenceStore uses it. Main thread only.
+class PreferenceFile {
+public:
+    enum class OpenStatus {
+        Opened,
+        /// The file exists but is not a store we can read (corrupt, not a database, another schema,
+        /// unreadable). It is left untouched; the caller decides what to do with it.
+        NotAStore,
+        /// The store could not be opened for a reason that says nothing about the file (busy, out of
+        /// memory, no space, a missing folder).
+        Unavailable,
+    };
+    struct OpenResult {
+        OpenStatus status = OpenStatus::Unavailable;
+        std::string reason;
+        std::unique_ptr<PreferenceFile> file;
+        std::vector<Preferences::Entry> entries;  // sorted by key
+    };
+
+    /// Opens `path`, creating an empty store when the file is absent or empty, and reads every entry.
+    static OpenResult Open(const std::filesystem::path& path);
+
+    ~PreferenceFile();
+    PreferenceFile(const PreferenceFile&) = delete;
+    PreferenceFile& operator=(const PreferenceFile&) = delete;
+
+    /// In one durable transaction: removes every row first when `clearAll`, then writes `written` and
+    /// removes `removed`. On failure nothing changes, false is returned and `error` says why.
+    bool Commit(bool clearAll, const std::vector<Preferences::Entry>& written,
+                const std::vector<std::string>& removed, std::string& error);
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    struct Connection;
+    PreferenceFile(std::filesystem::path path, std::unique_ptr<Connection> connection);
+
+    std::filesystem::path path_;
+    std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace engine
