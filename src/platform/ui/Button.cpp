@@ -1,0 +1,15 @@
+#include "platform/ui/Button.h"
+
+namespace engine {
+
+bool Button::Press() {
+    if (!isActiveAndEnabled() || !IsInteractable()) return false;
+    onClick.Raise();
+    return true;
+}
+
+void Button::OnPointerClick(const PointerEventData&) {
+    Press();
+}
+
+}  // namespace engine

@@ -1,0 +1,221 @@
+#include "platform/ui/RectTransform.h"
+
+#include <unordered_map>
+
+#include "platform/core/Transform.h"
+#include "platform/ui/Canvas.h"
+
+namespace engine {
+namespace {
+std::unordered_map<const Transform*, RectTransform::Frame>* frameCache = nullptr;
+}  // namespace
+
+RectTransform::ReadOnlyPass::ReadOnlyPass() : owner_(frameCache == nullptr) {
+    if (owner_) frameCache = new std::unordered_map<const Transform*, Frame>();
+}
+
+RectTransform::ReadOnlyPass::~ReadOnlyPass() {
+    if (!owner_) return;
+    delete frameCache;
+    frameCache = nullptr;
+}
+
+RectTransform& RectTransform::Require(GameObject& object) {
+    if (auto* existing = object.GetComponent<RectTransform>()) return *existing;
+    return *object.AddComponent<RectTransform>();
+}
+
+Vector2 RectTransform::anchoredPosition() {
+    Resolve();
+    return anchoredPosition_;
+}
+
+void RectTransform::SetAnchorMin(Vector2 anchor) {
+    Resolve();
+    anchorMin_ = anchor;
+    Resolve();
+}
+
+void RectTransform::SetAnchorMax(Vector2 anchor) {
+    Resolve();
+    anchorMax_ = anchor;
+    Resolve();
+}
+
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    Resolve();
+    anchorMin_ = min;
+    anchorMax_ = max;
+    Resolve();
+}
+
+void RectTransform::SetPivot(Vector2 pivot) {
+    Resolve();
+    pivot_ = pivot;
+    Resolve();
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 position) {
+    Resolve();  // takes over a local position written since, so it cannot override this one later
+    anchoredPosition_ = position;
+    Resolve();
+}
+
+void RectTransform::SetSizeDelta(Vector2 size) {
+    Resolve();
+    sizeDelta_ = size;
+    Resolve();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+    Resolve();
+    Transform* parent = transform().parent();
+    Vector2 parentSize = parent ? FrameOf(*parent).rect.size() : Vector2(0);
+    int a = axis == 0 ? 0 : 1;
+    sizeDelta_[a] = size - parentSize[a] * (anchorMax_[a] - anchorMin_[a]);
+    Resolve();
+}
+
+void RectTransform::Place(Vector2 anchor, Vector2 pivot, Vector2 anchoredPosition, Vector2 size) {
+    Resolve();
+    anchorMin_ = anchorMax_ = anchor;
+    pivot_ = pivot;
+    anchoredPosition_ = anchoredPosition;
+    sizeDelta_ = size;
+    Resolve();
+}
+
+void RectTransform::Stretch(Vector2 insetMin, Vector2 insetMax) {
+    Resolve();
+    anchorMin_ = Vector2(0);
+    anchorMax_ = Vector2(1);
+    sizeDelta_ = -(insetMin + insetMax);
+    // The pivot sits where it would with no insets, shifted by the inset it is nearer to.
+    anchoredPosition_ = insetMin * (Vector2(1) - pivot_) - insetMax * pivot_;
+    Resolve();
+}
+
+Rect RectTransform::rect() {
+    return Resolve().rect;
+}
+
+Rect RectTransform::screenRect() {
+    Frame f = Resolve();
+    Vector2 a = f.pivotPixel + f.scale * f.rect.min();
+    Vector2 b = f.pivotPixel + f.scale * f.rect.max();
+    return Rect::MinMax(glm::min(a, b), glm::max(a, b));
+}
+
+Vector2 RectTransform::screenPivot() {
+    return Resolve().pivotPixel;
+}
+
+Vector2 RectTransform::screenScale() {
+    return Resolve().scale;
+}
+
+Canvas* RectTransform::canvas() const {
+    return Canvas::RootCanvasOf(gameObject());
+}
+
+RectTransform::Frame RectTransform::FrameOf(Transform& t) {
+    if (frameCache) {
+        if (auto it = frameCache->find(&t); it != frameCache->end()) return it->second;
+        Frame frame = ComputeFrame(t);
+        frameCache->emplace(&t, frame);
+        return frame;
+    }
+    return ComputeFrame(t);
+}
+
+RectTransform::Frame RectTransform::ComputeFrame(Transform& t) {
+    GameObject& object = t.gameObject();
+    auto* rt = object.GetComponent<RectTransform>();
+    if (!rt)
+        if (auto* c = object.GetComponent<Canvas>(); c && c->isRootCanvas()) rt = &Require(object);
+    if (rt) return rt->Resolve();
+    Transform* parent = t.parent();
+    if (!parent) {
+        Vector3 p = t.position();
+        return {Vector2(p), Vector2(t.localScale()), Rect{}};
+    }
+    // A plain object (a folder of UI elements) covers its parent's rectangle, so that what is stretched
+    // inside it stretches over the parent.
+    Frame pf = FrameOf(*parent);
+    Vector2 local(t.localPosition());
+    Vector2 scale(t.localScale());
+    Rect rect;
+    if (scale.x != 0 && scale.y != 0) {
+        Vector2 a = (pf.rect.min() - local) / scale;
+        Vector2 b = (pf.rect.max() - local) / scale;
+        rect = Rect::MinMax(glm::min(a, b), glm::max(a, b));
+    }
+    return {pf.pivotPixel + pf.scale * local, pf.scale * scale, rect};
+}
+
+void RectTransform::WriteLocal(Vector2 local) {
+    Transform& t = transform();
+    Vector3 current = t.localPosition();
+    if (current.x != local.x || current.y != local.y) t.SetLocalPosition(Vector3(local, current.z));
+    syncedLocal_ = local;
+}
+
+bool RectTransform::LookupKey::Matches(const GameObject& o) const {
+    const auto& list = o.components();
+    return object == &o && count == list.size() && last == (list.empty() ? nullptr : list.back().get());
+}
+
+void RectTransform::LookupKey::Set(const GameObject& o) {
+    const auto& list = o.components();
+    object = &o;
+    count = list.size();
+    last = list.empty() ? nullptr : list.back().get();
+}
+
+Canvas* RectTransform::OwnCanvas() {
+    if (!ownCanvasKey_.Matches(gameObject())) {
+        ownCanvas_ = gameObject().GetComponent<Canvas>();
+        ownCanvasKey_.Set(gameObject());
+    }
+    return ownCanvas_.get();
+}
+
+RectTransform::Frame RectTransform::ParentFrame(Transform& parent) {
+    if (frameCache)
+        if (auto it = frameCache->find(&parent); it != frameCache->end()) return it->second;
+    GameObject& object = parent.gameObject();
+    if (!parentRectKey_.Matches(object)) {
+        parentRect_ = object.GetComponent<RectTransform>();
+        parentRectKey_.Set(object);
+    }
+    RectTransform* rect = parentRect_.get();
+    if (!rect) return FrameOf(parent);
+    Frame frame = rect->Resolve();
+    if (frameCache) frameCache->emplace(&parent, frame);
+    return frame;
+}
+
+RectTransform::Frame RectTransform::Resolve() {
+    Transform& t = transform();
+    if (Canvas* own = OwnCanvas(); own && own->isRootCanvas()) return own->DriveRoot(*this);
+
+    Transform* parent = t.parent();
+    Frame pf = parent ? ParentFrame(*parent) : Frame{};
+    Vector2 parentSize = pf.rect.size();
+    Vector2 anchorPoint = pf.rect.min() + parentSize * glm::mix(anchorMin_, anchorMax_, pivot_);
+
+    Vector2 local(t.localPosition());
+    if (local != syncedLocal_) {
+        anchoredPosition_ = local - anchorPoint;
+        syncedLocal_ = local;
+    } else {
+        local = anchorPoint + anchoredPosition_;
+        WriteLocal(local);
+    }
+
+    Vector2 size = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
+    Rect r{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    return {pf.pivotPixel + pf.scale * local, pf.scale * Vector2(t.localScale()), r};
+}
+
+}  // namespace engine
