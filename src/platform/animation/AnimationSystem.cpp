@@ -1,0 +1,36 @@
+#include "platform/animation/AnimationSystem.h"
+
+#include <algorithm>
+
+#include "platform/animation/Animator.h"
+#include "platform/core/Time.h"
+
+namespace engine {
+
+AnimationSystem::AnimationSystem(Runtime& runtime) : runtime_(runtime) {
+    hook_ = runtime_.AddHook(FrameStage::Animation, [this] { Update(Time::deltaTime()); });
+}
+
+AnimationSystem::~AnimationSystem() {
+    runtime_.RemoveHook(hook_);
+}
+
+void AnimationSystem::Add(Animator& animator) {
+    for (const auto& a : animators_)
+        if (a.get() == &animator) return;
+    animators_.emplace_back(&animator);
+}
+
+void AnimationSystem::Remove(Animator& animator) {
+    std::erase_if(animators_, [&](const Ref<Animator>& a) { return a.get() == &animator || !a; });
+}
+
+void AnimationSystem::Update(float deltaSeconds) {
+    // Event handlers may enable or disable animators; walk a snapshot.
+    std::vector<Ref<Animator>> snapshot = animators_;
+    for (const auto& animator : snapshot)
+        if (animator && animator->isActiveAndEnabled()) animator->Advance(deltaSeconds);
+    std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
+}
+
+}  // namespace engine

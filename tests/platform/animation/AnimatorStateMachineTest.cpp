@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "HumanoidRig.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using engine::Animator;
+using engine::AnimatorController;
+using engine::HumanBodyBones;
+
+std::filesystem::path DataDir() {
+    return testing_support::SourceDir() / "tests/platform/animation/data";
+}
+
+class AnimatorStateMachine : public ::testing::Test {
+protected:
+    testing_support::TestWorld world;
+    Animator* animator = testing_support::BuildHumanoid("Archer", {0, 0, 0},
+                                                        AnimatorController::Load(DataDir() / "archer.json"));
+};
+
+TEST_F(AnimatorStateMachine, StartsInTheDefaultStateAndPosesTheBones) {
+    world.RunFrames(1);
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Idle");
+    // Idle lowers the left arm by 60 degrees about z at its start.
+    engine::Transform* arm = animator->GetBoneTransform(HumanBodyBones::LeftUpperArm);
+    EXPECT_LT(engine::Math::Angle(arm->localRotation(), engine::Math::Euler(0, 0, 60)), 1.0f);
+    EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Head)->localRotation(), engine::Math::Identity())
+        << "a bone the clip does not key keeps its rest pose";
+}
+
+TEST_F(AnimatorStateMachine, BoolTransitionsCrossFadeThereAndBack) {
+    world.RunFrames(2);
+    animator->SetBool("StartAim", true);
+    EXPECT_TRUE(animator->GetBool("StartAim"));
+    world.RunFrames(1);
+    EXPECT_TRUE(animator->IsInTransition(0));
+    EXPECT_EQ(animator->GetNextStateName(0), "Aim");
+
+    // Half way through the 0.2 s fade the arm lies between the two clips' poses.
+    world.RunFrames(6);
+    engine::Quaternion arm = animator->GetBoneTransform(HumanBodyBones::LeftUpperArm)->localRotation();
+    const engine::Quaternion aim = engine::Math::Euler(0, 80, 0);
+    EXPECT_GT(engine::Math::Angle(arm, aim), 10.0f);
+    EXPECT_LT(engine::Math::Angle(arm, aim), 80.0f);
+
+    world.RunFrames(10);
+    EXPECT_FALSE(animator->IsInTransition(0));
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Aim");
+    EXPECT_LT(
+        engine::Math::Angle(animator->GetBoneTransform(HumanBodyBones::LeftUpperArm)->localRotation(), aim),
+        0.1f);
+
+    animator->SetBool("StartAim", false);
+    world.RunFrames(20);
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Idle");
+}
+
+TEST_F(AnimatorStateMachine, TriggerIsConsumedByTheTransitionItFires) {
+    world.RunFrames(1);
+    animator->SetTrigger("Hello");
+    EXPECT_TRUE(animator->GetBool("Hello"));
+    world.RunFrames(1);
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Hello");
+    EXPECT_FALSE(animator->GetBool("Hello"));
+
+    // Hello plays its 0.5 s once and leaves on its exit time; with the trigger spent it stays gone.
+    world.RunFrames(40);
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Idle");
+}
+
+TEST_F(AnimatorStateMachine, ResetTriggerWithdrawsAnUnconsumedTrigger) {
+    world.RunFrames(1);
+    animator->SetTrigger("Hello");
+    animator->ResetTrigger("Hello");
+    world.RunFrames(3);
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Idle");
+}
+
+TEST_F(AnimatorStateMachine, ExitTimeTransitionWaitsForTheExitTime) {
+    world.RunFrames(1);
+    animator->SetTrigger("Hello");
+    world.RunFrames(1);
+    ASSERT_EQ(animator->GetCurrentStateName(0), "Hello");
+    world.RunFrames(27);  // 0.45 s of a 0.5 s clip
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Hello");
+    EXPECT_LT(animator->GetNormalizedTime(0), 1.0f);
+    world.RunFrames(4);
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Idle");
+}
+
+TEST_F(AnimatorStateMachine, WrongParameterUseLogsAnErrorAndChangesNothing) {
+    world.RunFrames(1);
+    world.log.Clear();
+    animator->SetBool("Hello", true);
+    animator->SetTrigger("StartAim");
+    animator->SetBool("Missing", true);
+    ASSERT_EQ(world.log.errors.size(), 3u);
+    EXPECT_TRUE(world.log.Contains("parameter 'Hello' on 'Archer' is not a bool"));
+    EXPECT_TRUE(world.log.Contains("parameter 'StartAim' on 'Archer' is not a trigger"));
+    EXPECT_TRUE(world.log.Contains("parameter 'Missing' does not exist on 'Archer'"));
+    world.RunFrames(2);
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Idle");
+}
+
+TEST(AnimatorLayers, UpperLayerOverridesOnlyTheBonesItsClipKeys) {
+    testing_support::TestWorld world;
+    auto controller = AnimatorController::Parse(
+        R"({"layers": [{"states": [{"name": "Idle", "clip": "idle.json"}]},
+                       {"name": "Wave", "weight": 1, "states": [{"name": "Hello", "clip": "hello.json"}]}]})",
+        "layers.json", DataDir());
+    ASSERT_NE(controller, nullptr);
+    Animator* animator = testing_support::BuildHumanoid("Archer", {0, 0, 0}, controller);
+    world.RunFrames(1);
+    auto local = [&](HumanBodyBones bone) { return animator->GetBoneTransform(bone)->localRotation(); };
+    EXPECT_LT(engine::Math::Angle(local(HumanBodyBones::LeftUpperArm), engine::Math::Euler(0, 0, 60)), 1.0f)
+        << "the base layer still poses the bones the upper layer leaves alone";
+    EXPECT_LT(
+        engine::Math::Angle(local(HumanBodyBones::RightUpperArm), engine::Math::AngleAxis(60, {0, 0, 1})),
+        1.0f)
+        << "the upper layer's clip wins where it keys";
+}
+
+TEST_F(AnimatorStateMachine, DisabledAnimatorHoldsItsPose) {
+    world.RunFrames(1);
+    animator->SetEnabled(false);
+    const float before = animator->GetNormalizedTime(0);
+    world.RunFrames(10);
+    EXPECT_EQ(animator->GetNormalizedTime(0), before);
+    animator->SetEnabled(true);
+    world.RunFrames(1);
+    EXPECT_GT(animator->GetNormalizedTime(0), before);
+}
+
+}  // namespace
