@@ -5,19 +5,22 @@
 
 namespace testing_support {
 
-TestWorld::TestWorld(std::uint32_t seed, float frameStep) : host(runtime, frameStep) {
-    engine::Random::Seed(seed);
+TestWorld::TempDir::TempDir() {
     std::random_device device;
     auto base = std::filesystem::temp_directory_path();
     do {
-        tempDir_ = base / ("archer-test-" + std::to_string(device()));
-    } while (std::filesystem::exists(tempDir_));
-    std::filesystem::create_directories(tempDir_);
+        path = base / ("archer-test-" + std::to_string(device()));
+    } while (std::filesystem::exists(path));
+    std::filesystem::create_directories(path);
 }
 
-TestWorld::~TestWorld() {
+TestWorld::TempDir::~TempDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(tempDir_, ignored);
+    std::filesystem::remove_all(path, ignored);
+}
+
+TestWorld::TestWorld(std::uint32_t seed, float frameStep) : host(runtime, frameStep) {
+    engine::Random::Seed(seed);
 }
 
 std::filesystem::path SourceDir() {

@@ -18,25 +18,29 @@ namespace testing_support {
 /// log capture: the ground every test stands on. Its teardown destroys every object with their hooks,
 /// so anything those hooks write to must be declared before the world.
 class TestWorld {
+    // First member, so the folder is made before the runtime and removed after it (the runtime's
+    // teardown still saves the preference store into it).
+    struct TempDir {
+        TempDir();
+        ~TempDir();
+        std::filesystem::path path;
+    } temp_;
+
 public:
     explicit TestWorld(std::uint32_t seed = 1234, float frameStep = 1.0f / 60.0f);
-    ~TestWorld();
 
     engine::Runtime runtime;
     engine::HeadlessHost host;
     engine::LogCapture log;
 
     /// A fresh folder for this test, removed with the world.
-    const std::filesystem::path& tempDir() const { return tempDir_; }
+    const std::filesystem::path& tempDir() const { return temp_.path; }
 
     void RunFrames(int frames) { host.RunFrames(frames); }
     void RunFor(float seconds) { host.RunFor(seconds); }
     bool RunUntil(const std::function<bool()>& condition, float timeoutSeconds) {
         return host.RunUntil(condition, timeoutSeconds);
     }
-
-private:
-    std::filesystem::path tempDir_;
 };
 
 /// The repository's root folder (for assets/ and fixtures).

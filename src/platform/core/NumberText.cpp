@@ -129,6 +129,14 @@ std::string FormatFloat(float value) {
     return out + exp;
 }
 
+std::string FormatFloatPlain(float value) {
+    if (std::isnan(value) || std::isinf(value) || value == 0) return FormatFloat(value);
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    (void)error;
+    return std::string(buffer, static_cast<std::size_t>(end - buffer));
+}
+
 std::string FormatInt(std::int64_t value) {
     return std::to_string(value);
 }

@@ -25,6 +25,10 @@ std::optional<float> ParseFloat(std::string_view text);
 /// "Infinity". Plain digits for decimal exponents -4 to 14, scientific notation outside.
 std::string FormatFloat(float value);
 
+/// Shortest text without an exponent that ParseFloat reads back to the same float: "0.00001" where
+/// FormatFloat gives "1E-05". NaN and infinities as FormatFloat writes them (ParseFloat refuses those).
+std::string FormatFloatPlain(float value);
+
 std::string FormatInt(std::int64_t value);
 
 /// `value` rounded to `decimals` places (halves away from zero) with no group separators: the "0" and

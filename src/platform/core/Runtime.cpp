@@ -199,7 +199,7 @@ void Runtime::RegisterBehaviour(Behaviour* b) {
     pendingStart_.push_back(b);
     if (!buildStack_.empty()) {
         b->pendingBuild_ = true;
-        buildStack_.back().push_back(b);
+        buildStack_.back().emplace_back(b);
         return;
     }
     Wake(b);
@@ -213,22 +213,22 @@ void Runtime::BeginBuild(int sceneHandle) {
 void Runtime::EndBuild() {
     auto list = std::move(buildStack_.back());
     buildStack_.pop_back();
-    buildScenes_.pop_back();
-    for (Behaviour* b : list)
-        b->pendingBuild_ = false;
+    // Refs, because a component woken here may destroy others of the same build immediately.
+    for (auto& ref : list)
+        if (Behaviour* b = ref.get()) b->pendingBuild_ = false;
     // The build's scene stays the target while its components wake, so what Awake creates joins it.
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Behaviour* b = list[i];
-        if (b->IsAlive() && !b->destroying_) Wake(b);
-    }
+    for (auto& ref : list)
+        if (Behaviour* b = ref.get(); b && !b->destroying_) Wake(b);
+    buildScenes_.pop_back();
 }
 
 void Runtime::Wake(Behaviour* b) {
     if (b->pendingBuild_ || b->destroying_ || !b->gameObject().activeInHierarchy()) return;
     if (!b->awoken_) {
         b->awoken_ = true;
+        auto life = b->life();  // Awake may destroy this very component, memory and all
         b->Awake();
-        if (!b->IsAlive() || b->destroying_) return;
+        if (!life->alive || b->destroying_) return;
     }
     RefreshEnabled(b);
 }
@@ -249,21 +249,28 @@ void Runtime::RefreshEnabled(Behaviour* b) {
 void Runtime::RefreshActive(GameObject& object) {
     Transform* parent = object.transform().parent();
     bool active = object.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    // Hooks run below may destroy anything, this object included: everything is reached through Refs.
+    auto refreshChildren = [this](GameObject& o) {
+        std::vector<Ref<GameObject>> children;
+        for (Transform* child : o.transform().children())
+            children.emplace_back(&child->gameObject());
+        for (auto& child : children)
+            if (GameObject* c = child.get(); c && !c->destroying_) RefreshActive(*c);
+    };
     if (active == object.activeInHierarchy_) {
         // Children may still differ after a re-parent under an object of another state.
-        for (Transform* child : std::vector<Transform*>(object.transform().children())) {
-            bool childActive = child->gameObject().activeSelf_ && active;
-            if (childActive != child->gameObject().activeInHierarchy_) RefreshActive(child->gameObject());
-        }
+        refreshChildren(object);
         return;
     }
     object.activeInHierarchy_ = active;
+    Ref<GameObject> self(&object);
     // Components of this object first, then the children, each seeing the state of the moment.
-    std::vector<Behaviour*> behaviours;
+    std::vector<Ref<Behaviour>> behaviours;
     for (auto& c : object.components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
-    for (Behaviour* b : behaviours) {
-        if (!b->IsAlive()) continue;
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+    for (auto& ref : behaviours) {
+        Behaviour* b = ref.get();
+        if (!b) continue;
         if (active) {
             Wake(b);
         } else {
@@ -271,8 +278,7 @@ void Runtime::RefreshActive(GameObject& object) {
             RefreshEnabled(b);
         }
     }
-    for (Transform* child : std::vector<Transform*>(object.transform().children()))
-        RefreshActive(child->gameObject());
+    if (self && !object.destroying_) refreshChildren(object);
 }
 
 void Runtime::ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const {
@@ -407,6 +413,8 @@ void Runtime::DestroyObjectNow(GameObject& object) {
 void Runtime::DestroyComponentNow(Component& component) {
     auto* b = dynamic_cast<Behaviour*>(&component);
     GameObject& object = component.gameObject();
+    // Its object is being destroyed and walks its component list: the component goes with it.
+    if (object.destroying_) return;
     if (b) {
         if (b->destroying_) return;
         b->destroying_ = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 
@@ -193,7 +194,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null slots compacted per frame
     std::vector<Behaviour*> behaviours_;                // creation order; null slots compacted per frame
     std::vector<Behaviour*> pendingStart_;
-    std::vector<std::vector<Behaviour*>> buildStack_;
+    std::vector<std::vector<Ref<Behaviour>>> buildStack_;
     std::vector<int> buildScenes_;
     std::vector<std::pair<std::shared_ptr<LifeToken>, Object*>> deferredDestroys_;
     std::vector<Delayed> delayedDestroys_;

@@ -195,6 +195,40 @@ TEST(Scenes, AdditiveBackgroundLoadHoldsActivationAndUnloads) {
     EXPECT_EQ(FindObjectsOfType<Transform>().size(), 0u);
 }
 
+TEST(Lifecycle, AComponentDestroyingItsOwnObjectInAwakeLeavesTheRestOfTheBuildWaking) {
+    struct SelfDestroyer : Behaviour {
+        void Awake() override { DestroyImmediate(&gameObject()); }
+    };
+    Journal journal;
+    TestWorld world;
+    world.runtime.SetBuildList(
+        {{"Level", [&] {
+              auto* doomed = GameObject::Create("doomed");
+              doomed->AddComponent<SelfDestroyer>();
+              doomed->AddComponent<Probe>(&journal, "sibling");
+              GameObject::Create("child", doomed->transform())->AddComponent<Probe>(&journal, "child");
+              GameObject::Create("other")->AddComponent<Probe>(&journal, "other");
+          }}});
+    ASSERT_TRUE(world.runtime.LoadSceneNow(0));
+    world.RunFrames(1);
+    EXPECT_EQ(journal, (Journal{"other.Awake", "other.OnEnable", "other.Start"}));
+    EXPECT_EQ(world.runtime.objectCount(), 1u);
+}
+
+TEST(Scenes, ObjectsMadeInAwakeDuringABackgroundLoadJoinTheLoadedScene) {
+    struct Spawner : Behaviour {
+        void Awake() override { GameObject::Create("spawned"); }
+    };
+    TestWorld world;
+    world.runtime.SetBuildList(
+        {{"Boot", [] {}}, {"Extra", [] { GameObject::Create("s")->AddComponent<Spawner>(); }}});
+    world.runtime.LoadSceneNow(0);
+    SceneManager::LoadSceneAsync("Extra", LoadSceneMode::Additive);
+    world.RunFrames(3);
+    EXPECT_EQ(SceneManager::GetSceneByName("Extra").GetRootGameObjects().size(), 2u);
+    EXPECT_TRUE(SceneManager::GetActiveScene().GetRootGameObjects().empty());
+}
+
 TEST(Scenes, UnknownScenesAreRefusedWithAnError) {
     TestWorld world;
     world.runtime.SetBuildList({{"Boot", [] {}}});
