@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/audio/AudioClip.h"
+
+namespace engine {
+
+/// Where playing voices are heard. The audio system keeps time and decides when voices start and end;
+/// a backend only renders them. Main thread only; a backend that mixes on its own thread copies what
+/// it needs.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    /// `voice` starts playing `clip` from its beginning, at `gain` (0 when muted).
+    virtual void StartVoice(std::uint64_t voice, std::shared_ptr<const AudioClip> clip, bool loop,
+                            float gain) = 0;
+    virtual void StopVoice(std::uint64_t voice) = 0;
+    virtual void SetVoiceGain(std::uint64_t voice, float gain) = 0;
+};
+
+/// Renders nothing: for headless runs and tests.
+class NullAudioBackend final : public AudioBackend {
+public:
+    void StartVoice(std::uint64_t, std::shared_ptr<const AudioClip>, bool, float) override {}
+    void StopVoice(std::uint64_t) override {}
+    void SetVoiceGain(std::uint64_t, float) override {}
+};
+
+}  // namespace engine

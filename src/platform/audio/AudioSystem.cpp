@@ -1,0 +1,83 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioSource.h"
+
+namespace engine {
+
+AudioSystem::AudioSystem(Runtime& runtime)
+    : runtime_(runtime), backend_(std::make_unique<NullAudioBackend>()) {
+    hook_ = runtime_.AddHook(FrameStage::Render, [this] { Advance(); });
+}
+
+AudioSystem::~AudioSystem() {
+    runtime_.RemoveHook(hook_);
+    for (const Voice& voice : voices_)
+        backend_->StopVoice(voice.id);
+}
+
+void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) return;
+    for (const Voice& voice : voices_)
+        backend_->StopVoice(voice.id);
+    backend_ = std::move(backend);
+    for (const Voice& voice : voices_)
+        if (const AudioSource* source = voice.source.get())
+            backend_->StartVoice(voice.id, voice.clip, source->loop(), GainOf(*source));
+}
+
+float AudioSystem::GainOf(const AudioSource& source) {
+    return source.mute() ? 0.0f : source.volume();
+}
+
+void AudioSystem::Play(AudioSource& source) {
+    Stop(source);
+    Voice voice{nextVoice_++, Ref<AudioSource>(&source), &source, source.clip(), 0};
+    backend_->StartVoice(voice.id, voice.clip, source.loop(), GainOf(source));
+    voices_.push_back(std::move(voice));
+}
+
+void AudioSystem::Stop(AudioSource& source) {
+    auto it =
+        std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.address == &source; });
+    if (it == voices_.end()) return;
+    backend_->StopVoice(it->id);
+    voices_.erase(it);
+}
+
+bool AudioSystem::IsPlaying(const AudioSource& source) const {
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [&](const Voice& v) { return v.address == &source && v.source; });
+}
+
+float AudioSystem::TimeOf(const AudioSource& source) const {
+    for (const Voice& v : voices_)
+        if (v.address == &source && v.source) return v.time;
+    return 0.0f;
+}
+
+void AudioSystem::GainChanged(const AudioSource& source) {
+    for (const Voice& v : voices_)
+        if (v.address == &source) backend_->SetVoiceGain(v.id, GainOf(source));
+}
+
+void AudioSystem::Advance() {
+    float dt = runtime_.clock().unscaledDeltaTime;
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        const AudioSource* source = it->source.get();
+        float length = it->clip->length();
+        it->time += dt;
+        bool ended = !source || (it->time >= length && !source->loop());
+        if (ended) {
+            backend_->StopVoice(it->id);
+            it = voices_.erase(it);
+            continue;
+        }
+        if (length > 0 && it->time >= length) it->time = std::fmod(it->time, length);
+        ++it;
+    }
+}
+
+}  // namespace engine
