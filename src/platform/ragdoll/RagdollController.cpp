@@ -1,0 +1,53 @@
+#include "platform/ragdoll/RagdollController.h"
+
+#include "platform/core/Transform.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace engine {
+
+void RagdollController::SetMode(Mode mode) {
+    if (mode == mode_) return;
+    if (mode == Mode::Active) PartsFollowBones();
+    mode_ = mode;
+    for (const Muscle& m : muscles)
+        if (m.rigidbody) {
+            m.rigidbody->SetIsKinematic(mode == Mode::Kinematic);
+            if (mode == Mode::Active) m.rigidbody->WakeUp();
+        }
+}
+
+void RagdollController::Start() {
+    for (const Muscle& m : muscles)
+        if (m.rigidbody) m.rigidbody->SetIsKinematic(mode_ == Mode::Kinematic);
+}
+
+void RagdollController::LateUpdate() {
+    if (mode_ == Mode::Kinematic)
+        PartsFollowBones();
+    else
+        BonesFollowParts();
+}
+
+void RagdollController::PartsFollowBones() {
+    for (const Muscle& m : muscles) {
+        Transform* part = m.joint.get();
+        Transform* bone = m.target.get();
+        if (!part || !bone) continue;
+        part->SetPositionAndRotation(bone->position(), bone->rotation() * glm::inverse(m.targetOffset));
+    }
+}
+
+void RagdollController::BonesFollowParts() {
+    // Loose bones first: the chain between the parts must be in the pose the joints were made in.
+    for (const auto& [bone, rest] : restBones)
+        if (bone) bone->SetLocalRotation(rest);
+    for (const Muscle& m : muscles) {
+        Transform* part = m.joint.get();
+        Transform* bone = m.target.get();
+        if (!part || !bone) continue;
+        if (m.followPosition) bone->SetPosition(part->position());
+        bone->SetRotation(part->rotation() * m.targetOffset);
+    }
+}
+
+}  // namespace engine
