@@ -1,6 +1,7 @@
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -9,7 +10,6 @@
 namespace engine {
 namespace {
 Runtime* current = nullptr;
-constexpr int kFirstSceneHandle = 1;
 }  // namespace
 
 Runtime::Runtime() : routines_(std::make_unique<RoutineScheduler>(*this)) {
@@ -19,7 +19,6 @@ Runtime::Runtime() : routines_(std::make_unique<RoutineScheduler>(*this)) {
     scenes_.push_back({survivorScene_, "DontDestroyOnLoad", -1, true});
     activeScene_ = nextSceneHandle_++;
     scenes_.push_back({activeScene_, "Untitled", -1, true});
-    (void)kFirstSceneHandle;
 }
 
 Runtime::~Runtime() {
