@@ -220,7 +220,8 @@ TEST_F(OlderInGameScreen, SwitchesButtonsAndFingerHints) {
     };
     for (const Case& c : cases) {
         SetVisible(c.before);
-        (ui->*c.call)(c.value);
+        Orvane::InGameUI& screen = *ui;
+        (screen.*c.call)(c.value);
         EXPECT_EQ(Visible(), c.after) << "from " << c.before << " with " << c.value;
     }
 }
