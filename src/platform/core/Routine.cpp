@@ -20,8 +20,8 @@ namespace {
 // Size-class free lists of routine frames; main thread only, like every routine.
 class FramePool {
 public:
-    static constexpr std::size_t kGrain = 64;
-    static constexpr std::size_t kClasses = 16;  // frames up to 1 KiB; larger ones use the heap
+    static constexpr std::size_t kGrain = 16;
+    static constexpr std::size_t kClasses = 64;  // frames up to 1 KiB; larger ones use the heap
     static constexpr std::size_t kPerChunk = 64;
 
     void* Take(std::size_t size) {
@@ -212,8 +212,9 @@ std::shared_ptr<RoutineState> RoutineScheduler::Start(Behaviour& owner, Routine 
 }
 
 void RoutineScheduler::Resume(RoutineState& state) {
+    if (state.wait == RoutineState::Wait::Until || state.wait == RoutineState::Wait::While)
+        state.condition = nullptr;
     state.wait = RoutineState::Wait::None;
-    if (state.condition) state.condition = nullptr;
     state.running = true;
     state.leaf.resume();
     state.running = false;

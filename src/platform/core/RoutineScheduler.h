@@ -18,19 +18,20 @@ class RoutineScheduler;
 struct RoutineState {
     enum class Wait { None, Frame, PhysicsStep, Seconds, RealSeconds, Until, While, Other };
 
-    RoutineScheduler* scheduler = nullptr;
+    // What the once-per-frame pass reads comes first, in one cache line.
+    Wait wait = Wait::None;
+    bool running = false;
+    bool finished = false;                     // ran to its end, failed, or was stopped
+    std::int64_t since = 0;                    // frame or physics step count when the wait began
+    std::coroutine_handle<> leaf;              // the innermost frame, the one to resume
     const std::int64_t* frameCount = nullptr;  // the runtime's, read by the per-frame wait
+    RoutineScheduler* scheduler = nullptr;
+    double until = 0;
     Routine top;
-    std::coroutine_handle<> leaf;  // the innermost frame, the one to resume
     Behaviour* owner = nullptr;
     std::shared_ptr<LifeToken> ownerLife;
-    Wait wait = Wait::None;
-    std::int64_t since = 0;  // frame or physics step count when the wait began
-    double until = 0;
     std::function<bool()> condition;
     std::weak_ptr<RoutineState> other;
-    bool running = false;
-    bool finished = false;  // ran to its end, failed, or was stopped
 };
 
 class RoutineScheduler {
