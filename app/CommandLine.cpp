@@ -7,42 +7,63 @@ namespace app {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult result;
     Options& o = result.options;
+    auto fail = [&](std::string error) {
+        result.error = std::move(error);
+        return result;
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&]() -> const std::string* {
-            if (i + 1 >= args.size()) {
-                result.error = a + " needs a value";
-                return nullptr;
-            }
-            return &args[++i];
-        };
+        std::string v;
+        bool takesValue = a == "--data-dir" || a == "--seed" || a == "--calibrate" || a == "--script" ||
+                          a == "--autoplay";
+        if (takesValue) {
+            if (i + 1 >= args.size()) return fail(a + " needs a value");
+            v = args[++i];
+            if (v.empty()) return fail(a + " needs a non-empty value");
+        }
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--print-save") {
+            o.printSave = true;
         } else if (a == "--data-dir") {
-            if (auto* v = value()) o.dataDir = *v;
+            o.dataDir = v;
+        } else if (a == "--calibrate") {
+            o.calibrate = v;
+        } else if (a == "--script") {
+            o.script = v;
         } else if (a == "--seed") {
-            if (auto* v = value()) {
-                auto n = engine::NumberText::ParseInt32(*v);
-                if (!n || *n < 0)
-                    result.error = "--seed needs a whole number from 0, not '" + *v + "'";
-                else
-                    o.seed = static_cast<std::uint32_t>(*n);
-            }
+            auto n = engine::NumberText::ParseInt32(v);
+            if (!n || *n < 0) return fail("--seed needs a whole number from 0, not '" + v + "'");
+            o.seed = static_cast<std::uint32_t>(*n);
+        } else if (a == "--autoplay") {
+            auto n = engine::NumberText::ParseInt32(v);
+            if (!n || *n < 1) return fail("--autoplay needs a number of levels from 1, not '" + v + "'");
+            o.autoplay = *n;
         } else {
-            result.error = "unknown argument '" + a + "'";
+            return fail("unknown argument '" + a + "'");
         }
-        if (!result.error.empty()) return result;
     }
+    int modes = (!o.calibrate.empty() ? 1 : 0) + (!o.script.empty() ? 1 : 0) + (o.autoplay > 0 ? 1 : 0) +
+                (o.printSave ? 1 : 0);
+    if (modes > 1) return fail("--calibrate, --script, --autoplay and --print-save exclude each other");
+    if (!o.calibrate.empty() && !o.dataDir.empty())
+        return fail("--calibrate never touches a save; leave out --data-dir");
     return result;
 }
 
 std::string Usage() {
     return "usage: archer-duel [--headless] [--data-dir DIR] [--seed N]\n"
-           "  --headless       run without a window\n"
-           "  --data-dir DIR   keep the save in DIR instead of the user's data folder\n"
-           "  --seed N         seed the random generator (reproducible runs)\n";
+           "                   [--calibrate LEVEL | --print-save | --script FILE|- | --autoplay N]\n"
+           "  --headless        run without a window (as fast as the machine goes)\n"
+           "  --data-dir DIR    keep the save in DIR instead of the user's data folder\n"
+           "  --seed N          seed the random generator (reproducible runs)\n"
+           "  --calibrate LEVEL measure which enemy angles hit the player in LEVEL (a scene name, or its\n"
+           "                    position in the scene list from 1) and print the result line\n"
+           "  --print-save      print every key of the save with its type and value, sorted by key\n"
+           "  --script FILE     play headless by the driver commands in FILE ('-': standard input)\n"
+           "  --autoplay N      let the bot play N levels headless, one line per level\n";
 }
 
 }  // namespace app

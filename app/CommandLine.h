@@ -13,6 +13,13 @@ struct Options {
     bool help = false;
     std::string dataDir;  // empty: the user's data folder
     std::optional<std::uint32_t> seed;
+    std::string calibrate;  // a scene name or its position in the scene list from 1; empty: none
+    bool printSave = false;
+    std::string script;  // a file, or "-" for standard input; empty: none
+    int autoplay = 0;    // levels to play; 0: none
+
+    /// Calibration, a script and autoplay never open a window.
+    bool RunsHeadless() const { return headless || !calibrate.empty() || !script.empty() || autoplay > 0; }
 };
 
 struct ParseResult {

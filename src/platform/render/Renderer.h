@@ -22,8 +22,8 @@ struct CameraView {
     float farClip = 500;
 };
 
-/// An RGBA8 image, rows from the top.
-struct Image {
+/// An RGBA8 picture read back from a framebuffer, rows from the top. (Not the UI's Image component.)
+struct Picture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;
@@ -42,11 +42,11 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Draws sky, meshes and lines of every active, enabled renderer of the loaded scenes into the
-    /// bound framebuffer of `width` x `height` pixels.
+    /// Draws sky, meshes, lines and particle effects of every active, enabled renderer of the loaded scenes
+    /// into the bound framebuffer of `width` x `height` pixels.
     void DrawScene(const CameraView& view, int width, int height);
     /// Reads back the bound framebuffer.
-    Image ReadPixels(int width, int height) const;
+    Picture ReadPixels(int width, int height) const;
 
     Color skyTop{0.45f, 0.68f, 0.95f, 1};
     Color skyHorizon{0.85f, 0.92f, 1.0f, 1};

@@ -4,6 +4,7 @@
 
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/Renderer.h"
 #include "support/TestWorld.h"
 
@@ -46,7 +47,7 @@ TEST(OffscreenRender, DrawsMeshesAndLinesWhereTheCameraSeesThem) {
     CameraView view;
     view.position = {0, 0, 0};
     renderer.DrawScene(view, 160, 120);
-    Image image = renderer.ReadPixels(160, 120);
+    Picture image = renderer.ReadPixels(160, 120);
 
     EXPECT_TRUE(Reddish(image.At(80, 60)));
     bool greenOnRight = false, greenOnLeft = false;
@@ -74,4 +75,122 @@ TEST(OffscreenRender, DrawsMeshesAndLinesWhereTheCameraSeesThem) {
         png = std::filesystem::path(keep) / "offscreen.png";
     ASSERT_TRUE(image.SavePng(png));
     EXPECT_GT(std::filesystem::file_size(png), 100u);
+}
+
+TEST(OffscreenRender, DrawsParticlesAsBillboardsInFrontOfTheSky) {
+    TestWorld world;
+    auto surface = OffscreenSurface::Create(160, 120);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    Renderer renderer;
+    renderer.skyTop = renderer.skyHorizon = {0, 0, 0, 1};
+
+    ParticleSettings s;
+    s.burstCount = 1;
+    s.startSpeed = 0;
+    s.startSize = s.endSize = 2;
+    s.variation = 0;
+    s.startColor = s.endColor = {1, 0, 0, 1};
+    s.shape = ParticleShape::Shard;
+    auto* effect = GameObject::Create("effect")->AddComponent<ParticleEffect>();
+    effect->settings = s;
+    effect->transform().SetPosition({0, 0, 5});
+    effect->Play();
+    // A second, additive one to the right adds green over whatever is behind.
+    s.startColor = s.endColor = {0, 1, 0, 1};
+    s.additive = true;
+    auto* glow = GameObject::Create("glow")->AddComponent<ParticleEffect>();
+    glow->settings = s;
+    glow->transform().SetPosition({2.5f, 0, 5});
+    glow->Play();
+
+    CameraView view;
+    view.position = {0, 0, 0};
+    renderer.DrawScene(view, 160, 120);
+    Picture picture = renderer.ReadPixels(160, 120);
+    if (const char* keep = std::getenv("ARCHER_KEEP_PICTURES"))
+        picture.SavePng(std::filesystem::path(keep) / "particles.png");
+    EXPECT_TRUE(Reddish(picture.At(80, 60)));
+    EXPECT_LT(picture.At(80, 30).r, 0.5f) << "a shard is narrower than its quad's corners";
+    bool greenRight = false;
+    for (int x = 100; x < 160; ++x)
+        greenRight |= Greenish(picture.At(x, 60));
+    EXPECT_TRUE(greenRight);
+
+    effect->Stop(true);
+    renderer.DrawScene(view, 160, 120);
+    picture = renderer.ReadPixels(160, 120);
+    EXPECT_LT(picture.At(80, 60).r, 0.1f) << "no particles, nothing drawn";
+}
+
+TEST(OffscreenRender, EveryParticlePresetIsVisible) {
+    TestWorld world;
+    constexpr int kWidth = 400, kHeight = 100;
+    auto surface = OffscreenSurface::Create(kWidth, kHeight);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    Renderer renderer;
+    renderer.skyTop = renderer.skyHorizon = {0, 0, 0, 1};
+    const ParticleKind kinds[] = {ParticleKind::Explosion, ParticleKind::PoisonCloud,   ParticleKind::Blood,
+                                  ParticleKind::StunStars, ParticleKind::Vines,         ParticleKind::Ice,
+                                  ParticleKind::Fire,      ParticleKind::ElectricSparks};
+    // Eight effects in a row, 2 m apart, seen from 8 m away.
+    for (int i = 0; i < 8; ++i) {
+        auto* effect = GameObject::Create("preset")->AddComponent<ParticleEffect>(kinds[i]);
+        effect->seed = static_cast<std::uint32_t>(i + 1);
+        effect->transform().SetPosition({-7 + 2.0f * static_cast<float>(i), 0, 0});
+    }
+    world.RunFor(0.25f);
+    CameraView view;
+    view.position = {0, 0.5f, -8};
+    view.fieldOfView = 30;
+    renderer.DrawScene(view, kWidth, kHeight);
+    Picture picture = renderer.ReadPixels(kWidth, kHeight);
+    if (const char* keep = std::getenv("ARCHER_KEEP_PICTURES"))
+        picture.SavePng(std::filesystem::path(keep) / "particle_presets.png");
+    for (int i = 0; i < 8; ++i) {
+        int lit = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = i * kWidth / 8; x < (i + 1) * kWidth / 8; ++x) {
+                Color c = picture.At(x, y);
+                lit += c.r + c.g + c.b > 0.3f;
+            }
+        EXPECT_GT(lit, 8) << "preset " << i << " shows in its eighth of the picture";
+    }
+}
+
+TEST(OffscreenRender, RenderersSharingAMeshKeepTheirOwnPlaceAndColour) {
+    TestWorld world;
+    auto surface = OffscreenSurface::Create(160, 120);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    Renderer renderer;
+    // Three boxes (one mesh, drawn together) and a half-transparent white one in front of the middle.
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 3; ++i) {
+        auto* box = GameObject::Create("box");
+        box->transform().SetPosition({-2.5f + 2.5f * static_cast<float>(i), 0, 8});
+        box->AddComponent<MeshRenderer>(MeshShape::Box, Vector3(1.5f), Material::Create("c", colours[i], 1));
+    }
+    auto* glass = GameObject::Create("glass");
+    glass->transform().SetPosition({0, -0.5f, 6});
+    glass->AddComponent<MeshRenderer>(MeshShape::Box, Vector3(0.6f),
+                                      Material::Create("glass", {1, 1, 1, 0.5f}, 1));
+
+    CameraView view;
+    view.position = {0, 0, 0};
+    renderer.DrawScene(view, 160, 120);
+    Picture picture = renderer.ReadPixels(160, 120);
+    if (const char* keep = std::getenv("ARCHER_KEEP_PICTURES"))
+        picture.SavePng(std::filesystem::path(keep) / "shared_mesh.png");
+    auto columnOf = [](float x) {
+        return static_cast<int>(80 + x / 8 * 80 / std::tan(30 * Math::kDeg2Rad) * 120 / 160);
+    };
+    EXPECT_TRUE(Reddish(picture.At(columnOf(-2.5f), 50)));
+    EXPECT_TRUE(Greenish(picture.At(80, 50)));
+    Color blue = picture.At(columnOf(2.5f), 50);
+    EXPECT_TRUE(blue.b > 0.5f && blue.r < 0.25f && blue.g < 0.25f);
+    Color behindGlass = picture.At(80, 66);
+    EXPECT_NEAR(behindGlass.r, 0.5f, 0.06f) << "white at half alpha over green";
+    EXPECT_NEAR(behindGlass.g, 1.0f, 0.06f);
 }

@@ -64,7 +64,8 @@ void AudioMixer::Mix(float* out, int frames) {
                 if (!v.loop) return 0.0f;
                 frame %= clipFrames;
             }
-            return samples[static_cast<std::size_t>(frame) * clipChannels + std::min(channel, clipChannels - 1)];
+            return samples[static_cast<std::size_t>(frame) * clipChannels +
+                           std::min(channel, clipChannels - 1)];
         };
         for (int f = 0; f < frames; ++f) {
             if (v.position >= clipFrames) {

@@ -52,12 +52,17 @@ SdlAudioBackend::~SdlAudioBackend() {
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudioBackend::StartVoice(std::uint64_t voice, std::shared_ptr<const AudioClip> clip, bool loop, float gain) {
+void SdlAudioBackend::StartVoice(std::uint64_t voice, std::shared_ptr<const AudioClip> clip, bool loop,
+                                 float gain) {
     mixer_->Start(voice, std::move(clip), loop, gain);
 }
 
-void SdlAudioBackend::StopVoice(std::uint64_t voice) { mixer_->Stop(voice); }
+void SdlAudioBackend::StopVoice(std::uint64_t voice) {
+    mixer_->Stop(voice);
+}
 
-void SdlAudioBackend::SetVoiceGain(std::uint64_t voice, float gain) { mixer_->SetGain(voice, gain); }
+void SdlAudioBackend::SetVoiceGain(std::uint64_t voice, float gain) {
+    mixer_->SetGain(voice, gain);
+}
 
 }  // namespace engine

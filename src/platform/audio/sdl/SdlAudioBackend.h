@@ -20,7 +20,8 @@ public:
     SdlAudioBackend(const SdlAudioBackend&) = delete;
     SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
 
-    void StartVoice(std::uint64_t voice, std::shared_ptr<const AudioClip> clip, bool loop, float gain) override;
+    void StartVoice(std::uint64_t voice, std::shared_ptr<const AudioClip> clip, bool loop,
+                    float gain) override;
     void StopVoice(std::uint64_t voice) override;
     void SetVoiceGain(std::uint64_t voice, float gain) override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -14,46 +15,96 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/ParticleDrawer.h"
 
 namespace engine {
 namespace {
 
+// Meshes are drawn instanced: every renderer of one mesh in one call, each instance bringing its
+// matrices and material.
 const char* kVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aColor;
+layout(location = 10) in float aEmission;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 out vec3 vNormal;
+out vec4 vColor;
+out float vEmission;
 void main() {
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vNormal = aNormalMatrix * aNormal;
+    vColor = aColor;
+    vEmission = aEmission;
+    gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0);
 }
 )";
 
 const char* kFragmentShader = R"(#version 300 es
 precision mediump float;
 in vec3 vNormal;
-uniform vec4 uColor;
+in vec4 vColor;
+in float vEmission;
 uniform vec3 uLightDirection;
-uniform float uEmission;
 out vec4 outColor;
 void main() {
     vec3 n = normalize(vNormal);
     // Two-sided: generated shapes are drawn without culling.
     float diffuse = abs(dot(n, -uLightDirection));
-    float light = mix(0.45 + 0.6 * diffuse, 1.0, uEmission);
-    outColor = vec4(uColor.rgb * light, uColor.a);
+    float light = mix(0.45 + 0.6 * diffuse, 1.0, vEmission);
+    outColor = vec4(vColor.rgb * light, vColor.a);
 }
 )";
+
+struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float emission;
+};
+
+Instance MakeInstance(const Matrix4x4& model, const Material& material) {
+    Instance i;
+    glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    std::copy_n(glm::value_ptr(model), 16, i.model);
+    std::copy_n(glm::value_ptr(normal), 9, i.normal);
+    const Color& c = material.color;
+    i.color[0] = c.r;
+    i.color[1] = c.g;
+    i.color[2] = c.b;
+    i.color[3] = c.a;
+    i.emission = material.emission;
+    return i;
+}
+
+// Points the bound vertex array's instance attributes at instance `first` of the bound buffer.
+void PointInstances(std::size_t first) {
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    auto at = [&](std::size_t offset) {
+        return reinterpret_cast<const void*>(first * sizeof(Instance) + offset);
+    };
+    for (GLuint k = 0; k < 4; ++k)
+        glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + k * 16));
+    for (GLuint k = 0; k < 3; ++k)
+        glVertexAttribPointer(6 + k, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + k * 12));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
+    for (GLuint loc = 2; loc <= 10; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+}
 
 const char* kSkyVertexShader = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 out float vHeight;
 void main() {
     vHeight = aPosition.y * 0.5 + 0.5;
-    gl_Position = vec4(aPosition, 0.999, 1.0);
+    gl_Position = vec4(aPosition, 1.0, 1.0);
 }
 )";
 
@@ -65,38 +116,6 @@ uniform vec4 uHorizon;
 out vec4 outColor;
 void main() { outColor = mix(uHorizon, uTop, clamp(vHeight, 0.0, 1.0)); }
 )";
-
-GLuint Compile(GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Log::Error(std::string("shader compile failed: ") + log);
-    }
-    return shader;
-}
-
-GLuint Link(const char* vs, const char* fs) {
-    GLuint program = glCreateProgram();
-    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
-    glAttachShader(program, v);
-    glAttachShader(program, f);
-    glLinkProgram(program);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        Log::Error(std::string("shader link failed: ") + log);
-    }
-    return program;
-}
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -140,24 +159,44 @@ struct GpuMesh {
     }
 };
 
-Mesh BuildShape(const MeshRenderer& r) {
+// Curved shapes come in three levels of detail, picked by their radius around their axis on screen:
+// each keeps the outline within about a pixel of the true curve.
+enum Detail { kFull = 0, kMedium = 1, kLow = 2 };
+constexpr float kMediumDetailPixels = 24, kLowDetailPixels = 8;
+
+Mesh BuildShape(const MeshRenderer& r, int detail) {
+    static constexpr int kSegments[] = {16, 10, 6}, kSphereRings[] = {10, 6, 4}, kCapRings[] = {8, 4, 2};
+    const int segments = kSegments[detail];
     switch (r.shape) {
         case MeshShape::Box:
             return MeshBuilder::Box(Vector3(1));
         case MeshShape::Sphere:
-            return MeshBuilder::Sphere(Vector3(1));
+            return MeshBuilder::Sphere(Vector3(1), segments, kSphereRings[detail]);
         case MeshShape::Capsule:
-            return MeshBuilder::Capsule(r.size);
+            return MeshBuilder::Capsule(r.size, segments, kCapRings[detail]);
         case MeshShape::Cylinder:
-            return MeshBuilder::Cylinder(Vector3(1));
+            return MeshBuilder::Cylinder(Vector3(1), segments);
         case MeshShape::Cone:
-            return MeshBuilder::Cone(Vector3(1));
+            return MeshBuilder::Cone(Vector3(1), segments);
         case MeshShape::Plane:
             return MeshBuilder::Plane(Vector3(1));
         case MeshShape::Terrain:
             return MeshBuilder::Terrain(r.heights, r.gridWidth, r.gridDepth, r.size);
     }
     return MeshBuilder::Box(Vector3(1));
+}
+
+bool Curved(MeshShape s) {
+    return s == MeshShape::Sphere || s == MeshShape::Capsule || s == MeshShape::Cylinder ||
+           s == MeshShape::Cone;
+}
+
+std::size_t TerrainStamp(const MeshRenderer& r) {
+    std::size_t h = std::hash<float>{}(r.size.x) ^ (std::hash<float>{}(r.size.z) << 1);
+    h ^= static_cast<std::size_t>(r.gridWidth) * 1000003u + static_cast<std::size_t>(r.gridDepth);
+    for (float v : r.heights)
+        h = h * 31 + std::hash<float>{}(v);
+    return h;
 }
 
 // Shapes other than capsules and terrain are built once at unit size and scaled by the model matrix.
@@ -169,31 +208,36 @@ bool ScalesWithModel(MeshShape s) {
 
 struct Renderer::Impl {
     GLuint program = 0, skyProgram = 0;
-    GLint uModel = -1, uViewProjection = -1, uNormalMatrix = -1, uColor = -1, uLight = -1, uEmission = -1;
+    GLint uViewProjection = -1, uLight = -1;
+    GLuint instanceVbo = 0;
+    std::vector<Instance> instances;
     GLint uSkyTop = -1, uSkyHorizon = -1;
     GLuint skyVao = 0, skyVbo = 0;
-    std::map<MeshShape, GpuMesh> unitMeshes;
+    std::map<std::pair<MeshShape, int>, GpuMesh> unitMeshes;
     // Capsules (by proportions) and terrains (by renderer) have their own meshes.
     std::map<std::tuple<int, float, float, float>, GpuMesh> capsules;
     std::map<std::uint64_t, std::pair<std::size_t, GpuMesh>> terrains;
     GpuMesh lines;
+    std::unique_ptr<ParticleDrawer> particles;
 
-    GpuMesh& MeshFor(const MeshRenderer& r) {
+    GpuMesh& MeshFor(const MeshRenderer& r, int detail) {
+        if (!Curved(r.shape)) detail = kFull;
         if (ScalesWithModel(r.shape)) {
-            auto [it, fresh] = unitMeshes.try_emplace(r.shape);
-            if (fresh) it->second.Upload(BuildShape(r));
+            auto [it, fresh] = unitMeshes.try_emplace({r.shape, detail});
+            if (fresh) it->second.Upload(BuildShape(r, detail));
             return it->second;
         }
         if (r.shape == MeshShape::Capsule) {
-            auto key = std::make_tuple(0, r.size.x, r.size.y, r.size.z);
+            auto key = std::make_tuple(detail, r.size.x, r.size.y, r.size.z);
             auto [it, fresh] = capsules.try_emplace(key);
-            if (fresh) it->second.Upload(BuildShape(r));
+            if (fresh) it->second.Upload(BuildShape(r, detail));
             return it->second;
         }
+        // Rebuilt whenever the heights, grid or size change.
         auto& [version, mesh] = terrains[r.GetInstanceID()];
-        std::size_t stamp = r.heights.size() * 31 + static_cast<std::size_t>(r.gridWidth * 7 + r.gridDepth);
+        std::size_t stamp = TerrainStamp(r);
         if (!mesh.vao || version != stamp) {
-            mesh.Upload(BuildShape(r));
+            mesh.Upload(BuildShape(r, kFull));
             version = stamp;
         }
         return mesh;
@@ -202,14 +246,11 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
-    d.program = Link(kVertexShader, kFragmentShader);
-    d.uModel = glGetUniformLocation(d.program, "uModel");
+    d.program = gl::LinkProgram(kVertexShader, kFragmentShader);
     d.uViewProjection = glGetUniformLocation(d.program, "uViewProjection");
-    d.uNormalMatrix = glGetUniformLocation(d.program, "uNormalMatrix");
-    d.uColor = glGetUniformLocation(d.program, "uColor");
     d.uLight = glGetUniformLocation(d.program, "uLightDirection");
-    d.uEmission = glGetUniformLocation(d.program, "uEmission");
-    d.skyProgram = Link(kSkyVertexShader, kSkyFragmentShader);
+    glGenBuffers(1, &d.instanceVbo);
+    d.skyProgram = gl::LinkProgram(kSkyVertexShader, kSkyFragmentShader);
     d.uSkyTop = glGetUniformLocation(d.skyProgram, "uTop");
     d.uSkyHorizon = glGetUniformLocation(d.skyProgram, "uHorizon");
     const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
@@ -221,6 +262,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
+    d.particles = std::make_unique<ParticleDrawer>();
 }
 
 Renderer::~Renderer() {
@@ -232,6 +274,8 @@ Renderer::~Renderer() {
     for (auto& [id, entry] : d.terrains)
         entry.second.Release();
     d.lines.Release();
+    d.particles.reset();
+    glDeleteBuffers(1, &d.instanceVbo);
     glDeleteVertexArrays(1, &d.skyVao);
     glDeleteBuffers(1, &d.skyVbo);
     glDeleteProgram(d.program);
@@ -253,13 +297,6 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
 
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(d.skyProgram);
-    glUniform4f(d.uSkyTop, skyTop.r, skyTop.g, skyTop.b, 1);
-    glUniform4f(d.uSkyHorizon, skyHorizon.r, skyHorizon.g, skyHorizon.b, 1);
-    glBindVertexArray(d.skyVao);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glUseProgram(d.program);
@@ -271,39 +308,88 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
 
     std::vector<const MeshRenderer*> opaque, transparent;
     std::vector<const LineRenderer*> lineRenderers;
+    std::vector<const ParticleEffect*> effects;
     Runtime::Current().ForEachObject(false, [&](GameObject& o) {
         for (auto& c : o.components()) {
             if (auto* m = dynamic_cast<const MeshRenderer*>(c.get()); m && m->enabled() && m->material) {
                 (m->material->transparent ? transparent : opaque).push_back(m);
             } else if (auto* l = dynamic_cast<const LineRenderer*>(c.get());
-                       l && l->enabled() && l->positionCount() > 1) {
+                       l && l->enabled() && l->material && l->positionCount() > 1) {
                 lineRenderers.push_back(l);
+            } else if (auto* e = dynamic_cast<const ParticleEffect*>(c.get()); e && e->enabled()) {
+                if (!e->particles().empty()) effects.push_back(e);
             }
         }
     });
 
-    auto drawMesh = [&](const MeshRenderer& r) {
+    const Vector3 forward = view.rotation * Vector3(0, 0, 1);
+    const float pixelsPerUnitAtOne =
+        0.5f * static_cast<float>(height) / std::tan(0.5f * view.fieldOfView * Math::kDeg2Rad);
+    // Every draw's instance data goes into one buffer: opaque meshes grouped by mesh, then one
+    // instance per line and per transparent mesh (those draw one at a time, in order).
+    auto instanceOf = [&](const MeshRenderer& r, GpuMesh*& mesh) {
         Matrix4x4 model = r.transform().localToWorldMatrix() * glm::translate(Matrix4x4(1.0f), r.offset);
         if (ScalesWithModel(r.shape)) model = glm::scale(model, r.size);
-        glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(d.uModel, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(d.uNormalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        const Material& mat = *r.material;
-        glUniform4f(d.uColor, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-        glUniform1f(d.uEmission, mat.emission);
-        GpuMesh& mesh = d.MeshFor(r);
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        // Radius around the shape's axis (local y) on screen; a sphere's largest radius.
+        Vector3 extent(glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                       glm::length(Vector3(model[2])));
+        if (!ScalesWithModel(r.shape)) extent *= r.size;
+        float across = r.shape == MeshShape::Sphere ? std::max({extent.x, extent.y, extent.z})
+                                                    : std::max(extent.x, extent.z);
+        float depth = glm::dot(Vector3(model[3]) - view.position, forward);
+        float pixels = depth > view.nearClip ? 0.5f * across / depth * pixelsPerUnitAtOne : 1e9f;
+        int detail = pixels < kLowDetailPixels ? kLow : pixels < kMediumDetailPixels ? kMedium : kFull;
+        mesh = &d.MeshFor(r, detail);
+        return MakeInstance(model, *r.material);
     };
-    for (auto* r : opaque)
-        drawMesh(*r);
+    d.instances.clear();
+    std::vector<std::pair<GpuMesh*, Instance>> solid;
+    solid.reserve(opaque.size());
+    for (const MeshRenderer* r : opaque) {
+        GpuMesh* mesh = nullptr;
+        Instance instance = instanceOf(*r, mesh);
+        solid.emplace_back(mesh, instance);
+    }
+    std::stable_sort(solid.begin(), solid.end(),
+                     [](const auto& a, const auto& b) { return a.first->vao < b.first->vao; });
+    for (const auto& [mesh, instance] : solid)
+        d.instances.push_back(instance);
+    const std::size_t firstLine = d.instances.size();
+    for (const LineRenderer* l : lineRenderers)
+        d.instances.push_back(MakeInstance(Matrix4x4(1.0f), *l->material));
+    std::sort(transparent.begin(), transparent.end(), [&](const MeshRenderer* a, const MeshRenderer* b) {
+        return glm::length(a->transform().position() - view.position) >
+               glm::length(b->transform().position() - view.position);
+    });
+    const std::size_t firstTransparent = d.instances.size();
+    std::vector<GpuMesh*> transparentMeshes;
+    for (const MeshRenderer* r : transparent) {
+        GpuMesh* mesh = nullptr;
+        d.instances.push_back(instanceOf(*r, mesh));
+        transparentMeshes.push_back(mesh);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instances.size() * sizeof(Instance)),
+                 d.instances.data(), GL_STREAM_DRAW);
+
+    auto draw = [&](GpuMesh& mesh, std::size_t first, std::size_t count) {
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+        PointInstances(first);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
+    };
+    for (std::size_t i = 0; i < solid.size();) {
+        std::size_t j = i;
+        while (j < solid.size() && solid[j].first == solid[i].first)
+            ++j;
+        draw(*solid[i].first, i, j - i);
+        i = j;
+    }
 
     // Lines become camera-facing strips built on the CPU each frame.
-    Matrix4x4 identity(1.0f);
-    glUniformMatrix4fv(d.uModel, 1, GL_FALSE, glm::value_ptr(identity));
-    glm::mat3 normalIdentity(1.0f);
-    glUniformMatrix3fv(d.uNormalMatrix, 1, GL_FALSE, glm::value_ptr(normalIdentity));
-    for (const LineRenderer* l : lineRenderers) {
+    for (std::size_t n = 0; n < lineRenderers.size(); ++n) {
+        const LineRenderer* l = lineRenderers[n];
         Mesh strip;
         const auto& pts = l->positions();
         std::vector<Vector3> world;
@@ -325,31 +411,45 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
             }
         }
         d.lines.Upload(strip);
-        const Material& mat = *l->material;
-        glUniform4f(d.uColor, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-        glUniform1f(d.uEmission, mat.emission);
-        glBindVertexArray(d.lines.vao);
-        glDrawElements(GL_TRIANGLES, d.lines.indexCount, GL_UNSIGNED_INT, nullptr);
+        draw(d.lines, firstLine + n, 1);
     }
+
+    // The sky goes behind everything drawn so far, at the far plane: covered pixels are never shaded.
+    glUseProgram(d.skyProgram);
+    glUniform4f(d.uSkyTop, skyTop.r, skyTop.g, skyTop.b, 1);
+    glUniform4f(d.uSkyHorizon, skyHorizon.r, skyHorizon.g, skyHorizon.b, 1);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(d.skyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDepthMask(GL_TRUE);
+    glUseProgram(d.program);
 
     if (!transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        std::sort(transparent.begin(), transparent.end(), [&](const MeshRenderer* a, const MeshRenderer* b) {
-            return glm::length(a->transform().position() - view.position) >
-                   glm::length(b->transform().position() - view.position);
-        });
-        for (auto* r : transparent)
-            drawMesh(*r);
+        // A closed shape shows only its near side, or its far side would blend in twice; planes and
+        // terrain stay visible from both sides.
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+        for (std::size_t n = 0; n < transparentMeshes.size(); ++n) {
+            MeshShape shape = transparent[n]->shape;
+            if (shape == MeshShape::Plane || shape == MeshShape::Terrain)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+            draw(*transparentMeshes[n], firstTransparent + n, 1);
+        }
+        glDisable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    d.particles->Draw(effects, view, vp);
     glBindVertexArray(0);
 }
 
-Image Renderer::ReadPixels(int width, int height) const {
-    Image image;
+Picture Renderer::ReadPixels(int width, int height) const {
+    Picture image;
     image.width = width;
     image.height = height;
     image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);

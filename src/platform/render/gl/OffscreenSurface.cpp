@@ -79,14 +79,14 @@ void OffscreenSurface::Bind() {
     glBindFramebuffer(GL_FRAMEBUFFER, state_->framebuffer);
 }
 
-Color Image::At(int x, int y) const {
+Color Picture::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
     std::size_t i =
         (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f, pixels[i + 3] / 255.0f};
 }
 
-bool Image::SavePng(const std::filesystem::path& path) const {
+bool Picture::SavePng(const std::filesystem::path& path) const {
     if (width <= 0 || height <= 0 ||
         !stbi_write_png(path.string().c_str(), width, height, 4, pixels.data(), width * 4)) {
         Log::Error("cannot write the image " + path.string());

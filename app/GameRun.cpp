@@ -1,0 +1,178 @@
+#include "GameRun.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <limits>
+
+#include "content/boot/BuildList.h"
+#include "content/boot/Calibration.h"
+#include "content/driver/Bot.h"
+#include "content/driver/Driver.h"
+#include "duel/LevelController.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Time.h"
+#include "platform/host/HeadlessHost.h"
+#if ARCHER_HAS_WINDOW_HOST
+#include "platform/host/WindowHost.h"
+#endif
+#include "platform/publisher/Publisher.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/UiRenderer.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Screen.h"
+
+#ifndef ARCHER_ASSETS_DIR
+#define ARCHER_ASSETS_DIR "assets"
+#endif
+
+namespace app {
+
+std::filesystem::path AssetsRoot(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argv0, ec);
+    for (const auto& candidate : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
+        if (std::filesystem::exists(candidate / "catalogue", ec)) return candidate;
+    return ARCHER_ASSETS_DIR;
+}
+
+void RecordPublisherBeside(const std::filesystem::path& saveFile) {
+    engine::Publisher::SetRecordPath(saveFile.parent_path() / "publisher.jsonl");
+}
+
+int RunCalibration(engine::Runtime& runtime, const std::shared_ptr<const content::GameContent>& content,
+                   const std::string& level, std::uint32_t seed) {
+    const auto& scenes = content->catalogue.scenes->Scenes();
+    std::string name = level;
+    if (auto position = engine::NumberText::ParseInt32(level)) {
+        if (*position < 1 || *position > static_cast<int>(scenes.size())) {
+            std::fprintf(stderr, "archer-duel: --calibrate %s: the scene list has levels 1 to %zu\n",
+                         level.c_str(), scenes.size());
+            return 2;
+        }
+        name = scenes[static_cast<std::size_t>(*position - 1)];
+    }
+    if (!content->Level(name)) {
+        std::fprintf(stderr, "archer-duel: --calibrate %s: no such level scene\n", level.c_str());
+        return 2;
+    }
+    engine::HeadlessHost host(runtime);
+    content::CalibrationResult result = content::Calibrate(host, runtime, content, name, seed);
+    if (!result.line.empty()) std::printf("%s: %s\n", name.c_str(), result.line.c_str());
+    if (!result.finished) {
+        std::fprintf(stderr, "archer-duel: the calibration of %s did not finish\n", name.c_str());
+        return 1;
+    }
+    if (!result.found) std::fprintf(stderr, "archer-duel: no two shots of %s hit the player\n", name.c_str());
+    return result.found ? 0 : 1;
+}
+
+int RunScript(engine::Runtime& runtime, const std::string& script) {
+    std::ifstream file;
+    if (script != "-") {
+        file.open(script);
+        if (!file) {
+            std::fprintf(stderr, "archer-duel: --script %s: cannot be opened\n", script.c_str());
+            return 2;
+        }
+    }
+    engine::HeadlessHost host(runtime);
+    runtime.LoadSceneNow(0);
+    content::Driver driver(host, std::cout);
+    int failures = driver.Run(script == "-" ? std::cin : file);
+    runtime.Quit();
+    return failures == 0 ? 0 : 1;
+}
+
+int RunAutoplay(engine::Runtime& runtime, int levels) {
+    engine::HeadlessHost host(runtime);
+    runtime.LoadSceneNow(0);
+    content::Bot bot(host, std::cout);
+    bool played = bot.Play(levels);
+    runtime.Quit();
+    return played ? 0 : 1;
+}
+
+int RunHeadless(engine::Runtime& runtime) {
+    engine::HeadlessHost host(runtime);
+    runtime.LoadSceneNow(0);
+    while (host.running() && !runtime.quitRequested())
+        host.RunFrames(60);
+    runtime.Quit();
+    return 0;
+}
+
+namespace {
+
+[[maybe_unused]] engine::CameraView ViewOf(const engine::Camera* camera) {
+    engine::CameraView view;
+    if (!camera) return view;
+    view.position = camera->transform().position();
+    view.rotation = camera->transform().rotation();
+    view.fieldOfView = camera->fieldOfView();
+    view.nearClip = camera->nearClipPlane();
+    view.farClip = camera->farClipPlane();
+    return view;
+}
+
+}  // namespace
+
+namespace {
+
+void SayHowToRunHeadless() {
+    std::fprintf(stderr,
+                 "Run it without a window instead, for example:\n"
+                 "  archer-duel --headless --autoplay 5\n"
+                 "  archer-duel --headless --script commands.txt\n");
+}
+
+}  // namespace
+
+#if !ARCHER_HAS_WINDOW_HOST
+int RunWindow(engine::Runtime&) {
+    std::fprintf(stderr, "archer-duel: this build has no window host.\n");
+    SayHowToRunHeadless();
+    return 1;
+}
+#else
+int RunWindow(engine::Runtime& runtime) {
+    auto window = engine::WindowHost::Create(runtime, {});
+    if (!window) {
+        std::fprintf(stderr, "archer-duel: no window can be opened here (no display, or no OpenGL ES 3).\n");
+        SayHowToRunHeadless();
+        return 1;
+    }
+    engine::Screen::SetSize(window->drawableWidth(), window->drawableHeight());
+    engine::Renderer renderer;
+    engine::UiRenderer ui;
+    window->onResize = [](int width, int height) { engine::Screen::SetSize(width, height); };
+    window->onPointer = [](const engine::PointerInput& input) {
+        auto& events = engine::EventSystem::Get();
+        switch (input.kind) {
+            case engine::PointerInput::Kind::Down:
+                events.QueuePointerDown(input.position, input.pointerId);
+                break;
+            case engine::PointerInput::Kind::Move:
+                events.QueuePointerMove(input.position, input.pointerId);
+                break;
+            case engine::PointerInput::Kind::Up:
+                events.QueuePointerUp(input.position, input.pointerId);
+                break;
+        }
+    };
+    window->onRender = [&](int width, int height) {
+        renderer.DrawScene(ViewOf(engine::Camera::main()), width, height);
+        ui.Draw(width, height);
+    };
+    runtime.clock().targetFrameRate = 60;
+    runtime.LoadSceneNow(0);
+    window->Run();
+    return 0;
+}
+#endif
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/boot/GameContent.h"
+#include "platform/core/Runtime.h"
+
+namespace app {
+
+/// The assets folder: beside the executable (assets/ or ../assets/), else the source tree's.
+std::filesystem::path AssetsRoot(const char* argv0);
+/// Keeps the publisher's notifications in a file beside the save.
+void RecordPublisherBeside(const std::filesystem::path& saveFile);
+
+/// Each returns the process's exit code.
+/// Runs the level's calibration loop headless, seeded with `seed`, and prints its result line.
+int RunCalibration(engine::Runtime& runtime, const std::shared_ptr<const content::GameContent>& content,
+                   const std::string& level, std::uint32_t seed);
+/// Plays by the driver commands of `script` ("-": standard input); 1 when a command failed.
+int RunScript(engine::Runtime& runtime, const std::string& script);
+/// Lets the bot play `levels` duels, one line per duel.
+int RunAutoplay(engine::Runtime& runtime, int levels);
+/// The game without a window, until it quits.
+int RunHeadless(engine::Runtime& runtime);
+/// The game in a window; says how to run headless when there is no display.
+int RunWindow(engine::Runtime& runtime);
+
+}  // namespace app

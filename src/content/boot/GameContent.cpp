@@ -1,0 +1,44 @@
+#include "content/boot/GameContent.h"
+
+#include <algorithm>
+
+#include "content/catalogue/CatalogueLoader.h"
+#include "content/levels/LevelError.h"
+#include "content/levels/LevelLoader.h"
+#include "content/prefabs/EffectPrefabs.h"
+
+namespace content {
+
+std::shared_ptr<const GameContent> GameContent::Load(const std::filesystem::path& assetsRoot) {
+    auto content = std::make_shared<GameContent>();
+    content->catalogue = CatalogueLoader::Load(CatalogueLoader::DefaultFolder(assetsRoot), EffectVfxByName);
+    content->duel = DuelAssets::Load(assetsRoot);
+    if (!content->duel.Complete())
+        throw LevelError((assetsRoot / "animation").string() + ": the archer or obstacle animator cannot be read");
+    // Every level file is read, so that one can be tried before it joins the scene list.
+    std::filesystem::path folder = LevelLoader::DefaultFolder(assetsRoot);
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    if (ec) throw LevelError(folder.string() + ": cannot be read: " + ec.message());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        LevelData level = LevelLoader::Load(file);
+        content->levels.emplace(level.name, std::move(level));
+    }
+    std::vector<std::string> names{content->catalogue.scenes->TutorialScene()};
+    for (const std::string& scene : content->catalogue.scenes->Scenes())
+        names.push_back(scene);
+    for (const std::string& name : names)
+        if (!content->Level(name))
+            throw LevelError((folder / (name + ".json")).string() + ": the scene list names this level but it is missing");
+    return content;
+}
+
+const LevelData* GameContent::Level(const std::string& sceneName) const {
+    auto it = levels.find(sceneName);
+    return it == levels.end() ? nullptr : &it->second;
+}
+
+}  // namespace content

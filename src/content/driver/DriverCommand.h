@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace content {
+
+/// One line of a driver script, understood. Lines are words separated by spaces; blank lines and
+/// lines starting with '#' are no command at all.
+///
+///   wait SECONDS                       advance the game
+///   until CONDITION... TIMEOUT         advance until the condition holds (see Condition)
+///   press PATH                         click a user-interface object, named by its object path
+///   tap X Y                            pointer down and up at a screen position (pixels, bottom-left)
+///   drag X0 Y0 X1 Y1 SECONDS           pointer down, moves over SECONDS, up
+///   state                              one JSON line describing the game
+///   screenshot FILE                    a PNG of what the screen shows
+///   quit                               end the script
+struct DriverCommand {
+    enum class Kind { None, Wait, Until, Press, Tap, Drag, State, Screenshot, Quit };
+    /// Conditions of `until`: `window NAME` (that window is shown), `player-turn` (the player's turn
+    /// has begun: the controls are the player's), `duel-over` (an archer has died), `scene NAME` (that
+    /// scene is the active one).
+    enum class Condition { Window, PlayerTurn, DuelOver, Scene };
+
+    Kind kind = Kind::None;
+    Condition condition = Condition::Window;
+    float seconds = 0;
+    std::string text;  // press: the path; screenshot: the file; until window/scene: the name
+    engine::Vector2 from{0};
+    engine::Vector2 to{0};
+
+    /// The command of `line`, or `error` set (and kind None) when it cannot be understood.
+    static DriverCommand Parse(const std::string& line, std::string& error);
+};
+
+}  // namespace content

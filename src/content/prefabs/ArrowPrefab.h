@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "duel/Arrow.h"
+#include "platform/core/Prefab.h"
+
+namespace content {
+
+/// Mass of every shot arrow, in kilograms: with the physics step it sets how fast a force launches it.
+inline constexpr float kArrowMass = 0.1f;
+/// Length of the arrow along its forward axis, in metres; its origin is the middle of the shaft.
+inline constexpr float kArrowLength = 0.8f;
+
+/// A shot arrow: a continuous-collision rigid body with a thin solid capsule along its forward, the ten
+/// arrow models under a rocking pivot at the head. `ownTag` ("Player" or "Enemy") is passed through,
+/// so that an arrow never reacts to the body of the archer who shot it.
+engine::Prefab<Arrow> ArrowPrefab(const std::string& ownTag);
+
+}  // namespace content

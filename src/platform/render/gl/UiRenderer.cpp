@@ -1,0 +1,345 @@
+#include "platform/render/UiRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Font.h"
+#include "platform/render/gl/GlProgram.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Text.h"
+
+namespace engine {
+namespace {
+
+const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vMode;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vMode = aMode;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Mode 0: flat colour; 1: sprite times colour; 2: text from the distance-field atlas.
+const char* kFragmentShader = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in float vMode;
+uniform sampler2D uSprite;
+uniform sampler2D uFont;
+out vec4 outColor;
+void main() {
+    vec4 c = vColor;
+    if (vMode > 1.5) {
+        float d = texture(uFont, vUv).r;
+        float w = max(fwidth(d) * 0.7, 1e-4);
+        c.a *= smoothstep(0.5 - w, 0.5 + w, d);
+    } else if (vMode > 0.5) {
+        c *= texture(uSprite, vUv);
+    }
+    outColor = c;
+}
+)";
+
+enum Mode : int { kFlat = 0, kSprite = 1, kText = 2 };
+
+struct Vertex {
+    float x, y, u, v, r, g, b, a, mode;
+};
+
+struct Batch {
+    GLuint texture = 0;
+    GLsizei first = 0, count = 0;
+};
+
+struct UploadedTexture {
+    GLuint name = 0;
+    std::uint64_t version = 0;
+    std::weak_ptr<const Texture2D> source;
+};
+
+// Maps a point of `rect` to the same place of the texture rectangle `uv`.
+Vector2 UvAt(Vector2 p, const Rect& rect, const Rect& uv) {
+    Vector2 f((p.x - rect.x) / std::max(rect.width, 1e-6f), (p.y - rect.y) / std::max(rect.height, 1e-6f));
+    return {uv.x + f.x * uv.width, uv.y + f.y * uv.height};
+}
+
+// Where a ray from the rectangle's centre at `angle` (radians, anticlockwise from +x) leaves it.
+Vector2 EdgePoint(const Rect& r, float angle) {
+    Vector2 dir(std::cos(angle), std::sin(angle));
+    float hw = r.width * 0.5f, hh = r.height * 0.5f;
+    float t = std::min(std::abs(dir.x) > 1e-6f ? hw / std::abs(dir.x) : 1e9f,
+                       std::abs(dir.y) > 1e-6f ? hh / std::abs(dir.y) : 1e9f);
+    return r.center() + dir * t;
+}
+
+}  // namespace
+
+struct UiRenderer::Impl {
+    GLuint program = 0, vao = 0, vbo = 0, fontTexture = 0;
+    GLint uScreen = -1, uSprite = -1, uFont = -1;
+    std::uint64_t fontVersion = 0;
+    const Font* uploadedFont = nullptr;
+    std::unordered_map<std::uint64_t, UploadedTexture> textures;
+    std::vector<Vertex> vertices;
+    std::vector<Batch> batches;
+
+    // Turns with the object's rotation about its pivot; rectangles themselves stay axis-aligned.
+    bool rotated = false;
+    Quaternion rotation{1, 0, 0, 0};
+    Vector2 pivot{0};
+
+    void Emit(Vector2 p, Vector2 uv, Color c, Mode mode) {
+        if (rotated) {
+            Vector3 turned = rotation * Vector3(p - pivot, 0.0f);
+            p = pivot + Vector2(turned);
+        }
+        vertices.push_back({p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a, static_cast<float>(mode)});
+    }
+
+    void Quad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color c, Mode mode) {
+        Vector2 a = min, b{max.x, min.y}, d{min.x, max.y};
+        Vector2 ua = uvMin, ub{uvMax.x, uvMin.y}, ud{uvMin.x, uvMax.y};
+        Emit(a, ua, c, mode);
+        Emit(b, ub, c, mode);
+        Emit(max, uvMax, c, mode);
+        Emit(a, ua, c, mode);
+        Emit(max, uvMax, c, mode);
+        Emit(d, ud, c, mode);
+    }
+
+    // Starts a new batch when a sprite needs a texture other than the current batch's.
+    void UseTexture(GLuint texture) {
+        if (batches.empty() || (texture && batches.back().texture && batches.back().texture != texture)) {
+            batches.push_back({texture, static_cast<GLsizei>(vertices.size()), 0});
+        } else if (texture) {
+            batches.back().texture = texture;
+        }
+    }
+
+    GLuint TextureFor(const std::shared_ptr<const Texture2D>& texture) {
+        UploadedTexture& entry = textures[texture->id()];
+        if (entry.name && entry.version == texture->version()) return entry.name;
+        if (!entry.name) glGenTextures(1, &entry.name);
+        glBindTexture(GL_TEXTURE_2D, entry.name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // Rows are stored bottom first, which is where GL puts row 0: v grows upwards as on screen.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texture->pixels().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        entry.version = texture->version();
+        entry.source = texture;
+        return entry.name;
+    }
+
+    void DropUnusedTextures() {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.source.expired()) {
+                glDeleteTextures(1, &it->second.name);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void AddImage(Image& image) {
+        Color c = image.drawColor();
+        if (c.a <= 0) return;
+        Rect area = image.drawRect();
+        if (area.width <= 0 || area.height <= 0) return;
+        Rect uv{0, 0, 1, 1};
+        Mode mode = kFlat;
+        if (image.sprite && image.sprite->texture()) {
+            UseTexture(TextureFor(image.sprite->texture()));
+            uv = image.sprite->uvRect();
+            mode = kSprite;
+        } else {
+            UseTexture(0);
+        }
+        bool radial = image.type == Image::Type::Filled && image.fillMethod == Image::FillMethod::Radial360;
+        if (!radial) {
+            Rect r = image.filledRect();
+            if (r.width <= 0 || r.height <= 0) return;
+            Quad(r.min(), r.max(), UvAt(r.min(), area, uv), UvAt(r.max(), area, uv), c, mode);
+            return;
+        }
+        float amount = image.fillAmount();
+        if (amount <= 0) return;
+        // A pie from the centre, starting at the bottom or the top edge; clockwise as seen on screen
+        // (y up) turns the angle down. The rectangle's corners are breaks of its outline.
+        float start = image.fillOrigin == Image::FillOrigin::RightOrTop ? Math::kPi / 2 : -Math::kPi / 2;
+        float turn = image.fillClockwise ? -1.0f : 1.0f;
+        float sweep = amount * 2 * Math::kPi;
+        float corner = std::atan2(area.height, area.width);
+        std::vector<float> steps{0.0f, sweep};
+        for (float a : {corner, Math::kPi - corner, Math::kPi + corner, 2 * Math::kPi - corner}) {
+            float s = std::fmod((a - start) * turn + 4 * Math::kPi, 2 * Math::kPi);
+            if (s > 0 && s < sweep) steps.push_back(s);
+        }
+        std::sort(steps.begin(), steps.end());
+        Vector2 centre = area.center();
+        for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+            Vector2 p0 = EdgePoint(area, start + turn * steps[i]),
+                    p1 = EdgePoint(area, start + turn * steps[i + 1]);
+            Emit(centre, UvAt(centre, area, uv), c, mode);
+            Emit(p0, UvAt(p0, area, uv), c, mode);
+            Emit(p1, UvAt(p1, area, uv), c, mode);
+        }
+    }
+
+    void AddText(Text& text, Font& font) {
+        Color c = text.drawColor();
+        if (c.a <= 0 || text.text.empty()) return;
+        Rect r = text.screenRect();
+        float scale = text.rectTransform().screenScale().y;
+        bool wrap = r.width > 0;
+        TextLayoutOptions options;
+        options.size = text.fontSize * scale;
+        if (text.bestFit)
+            options.size =
+                font.FitSize(text.text, r.size(), text.minFontSize * scale, text.fontSize * scale, wrap);
+        Vector2 anchor = AnchorFractionFromTopLeft(text.alignment);
+        options.horizontal = anchor.x < 0.25f   ? HorizontalAlignment::Left
+                             : anchor.x > 0.75f ? HorizontalAlignment::Right
+                                                : HorizontalAlignment::Center;
+        options.vertical = anchor.y < 0.25f   ? VerticalAlignment::Top
+                           : anchor.y > 0.75f ? VerticalAlignment::Bottom
+                                              : VerticalAlignment::Middle;
+        options.wrap = wrap;
+        TextLayout layout = font.Layout(text.text, r.min(), r.size(), options);
+        UseTexture(0);
+        for (const PlacedGlyph& g : layout.glyphs)
+            Quad(g.min, g.max, g.uvMin, g.uvMax, c, kText);
+    }
+
+    void UploadFont(const Font& font) {
+        const FontAtlas& atlas = font.atlas();
+        if (uploadedFont == &font && fontVersion == atlas.version) return;
+        if (!fontTexture) glGenTextures(1, &fontTexture);
+        glBindTexture(GL_TEXTURE_2D, fontTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas.pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        uploadedFont = &font;
+        fontVersion = atlas.version;
+    }
+};
+
+UiRenderer::UiRenderer() : font(Font::Default()), impl_(std::make_unique<Impl>()) {
+    Impl& d = *impl_;
+    d.program = gl::LinkProgram(kVertexShader, kFragmentShader);
+    d.uScreen = glGetUniformLocation(d.program, "uScreen");
+    d.uSprite = glGetUniformLocation(d.program, "uSprite");
+    d.uFont = glGetUniformLocation(d.program, "uFont");
+    glGenVertexArrays(1, &d.vao);
+    glGenBuffers(1, &d.vbo);
+    glBindVertexArray(d.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, mode)));
+    glBindVertexArray(0);
+}
+
+UiRenderer::~UiRenderer() {
+    Impl& d = *impl_;
+    ReleaseTextures();
+    if (d.fontTexture) glDeleteTextures(1, &d.fontTexture);
+    glDeleteBuffers(1, &d.vbo);
+    glDeleteVertexArrays(1, &d.vao);
+    glDeleteProgram(d.program);
+}
+
+void UiRenderer::ReleaseTextures() {
+    for (auto& [id, entry] : impl_->textures)
+        glDeleteTextures(1, &entry.name);
+    impl_->textures.clear();
+}
+
+void UiRenderer::Draw(int width, int height) {
+    Impl& d = *impl_;
+    d.vertices.clear();
+    d.batches.clear();
+    d.DropUnusedTextures();
+    Canvas::ForceUpdateCanvases();
+    for (Canvas* canvas : Canvas::AllInDrawOrder()) {
+        for (Graphic* graphic : canvas->GraphicsInDrawOrder()) {
+            Transform& t = graphic->transform();
+            d.rotation = t.rotation();
+            d.rotated = std::abs(std::abs(d.rotation.w) - 1.0f) > 1e-6f;
+            if (d.rotated) d.pivot = graphic->rectTransform().screenPivot();
+            if (auto* image = dynamic_cast<Image*>(graphic)) {
+                d.AddImage(*image);
+            } else if (auto* text = dynamic_cast<Text*>(graphic); text && font) {
+                d.AddText(*text, *font);
+            }
+        }
+    }
+    if (d.vertices.empty()) return;
+    for (std::size_t i = 0; i < d.batches.size(); ++i) {
+        GLsizei end =
+            i + 1 < d.batches.size() ? d.batches[i + 1].first : static_cast<GLsizei>(d.vertices.size());
+        d.batches[i].count = end - d.batches[i].first;
+    }
+    if (font) d.UploadFont(*font);
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(d.program);
+    glUniform2f(d.uScreen, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    glUniform1i(d.uSprite, 0);
+    glUniform1i(d.uFont, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, d.fontTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(d.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)),
+                 d.vertices.data(), GL_STREAM_DRAW);
+    for (const Batch& b : d.batches) {
+        if (b.count <= 0) continue;
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <map>
+
+#include "foundation/ArrowType.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/Text.h"
+#include "ui/ArrowButton.h"
+#include "ui/BasicWindow.h"
+
+class Health;
+
+/// The window over a duel: the aim's angle and power, both archers' health, the tutorial hint and the
+/// arrows panel that slides up from the bottom edge between shots.
+class InGameWindow : public BasicWindow {
+public:
+    // Authored.
+    engine::Ref<engine::CanvasGroup> _archerInfoPanelCG;
+    engine::Ref<engine::Text> _archerInfoAngleText;
+    engine::Ref<engine::Text> _archerInfoPowerText;
+    engine::Ref<engine::Scrollbar> _playerHPBar;
+    engine::Ref<engine::Text> _playerHPText;
+    engine::Ref<engine::Scrollbar> _enemyHPBar;
+    engine::Ref<engine::Text> _enemyHPText;
+    engine::Ref<engine::CanvasGroup> _tutorialCG;
+    /// Rests at its authored local position; hidden just below its parent's origin.
+    engine::Ref<engine::RectTransform> _arrowPanel;
+    engine::Ref<engine::Transform> _parentForArrowButtons;
+    engine::Prefab<ArrowButton> _arrowButtonTemplate;
+
+    /// Fades the window in, then refreshes both health displays.
+    void Show(float timeToShow) override;
+    /// Follows both healths from now on and shows them at once.
+    void ConnectHP(::Health* playerHealth, ::Health* enemyHealth);
+    void ShowArcherInfo();
+    void HideArcherInfo();
+    /// Fades the hint in, in the tutorial level only.
+    void TryShowTutorial();
+    /// Fades the hint out if it is shown.
+    void TryHideTutorial();
+    /// Slides the panel in, with a button for `Base` and for each type in stock; with fewer than two
+    /// stock entries the panel stays hidden. A selected type that ran out falls back to `Base`.
+    void ShowArrowsPanel(bool setToDefaultType);
+    /// Slides the panel out of sight (in 0.01 s when `instant`, else 0.5 s), then deactivates it.
+    void HideArrowsPanel(bool instant);
+
+    ArrowType ActiveArrowType() const { return _activeArrowType; }
+    /// The button of `type`, or nullptr before the panel is built.
+    ArrowButton* SpawnedArrowButton(ArrowType type) const;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    void InitializeArrowsPanel();
+    void OnArrowButtonPressed(ArrowType type);
+    void SlideArrowPanelTo(float localY, float time, bool deactivateWhenDone);
+    void FadeArcherInfo(float alpha);
+    void RefreshPlayerHP();
+    void RefreshEnemyHP();
+
+    engine::Vector3 _arrowPanelStartPosition{0};
+    bool _arrowPanelInitialized = false;
+    std::map<ArrowType, engine::Ref<ArrowButton>> _spawnedArrowButtons;
+    engine::Ref<::Health> _playerHealth;
+    engine::Ref<::Health> _enemyHealth;
+    engine::Tween _archerInfoFadeTween;
+    engine::Tween _arrowPanelSlideTween;
+    engine::Tween _tutorialFadeTween;
+    ArrowType _activeArrowType = ArrowType::Base;
+};

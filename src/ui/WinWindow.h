@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/Object.h"
+#include "platform/ui/Text.h"
+#include "ui/BasicWindow.h"
+
+/// Closes a won duel: shows the reward already paid and leads back to the lobby, advancing the level.
+class WinWindow : public BasicWindow {
+public:
+    // Authored.
+    engine::Ref<engine::Text> _moneyRewardText;
+
+    using BasicWindow::Show;
+    /// Writes the reward in plain digits and fades the window in over 0.5 s. Pays nothing.
+    void Show(std::int32_t moneyRewardSize);
+    /// Bound to the window's button.
+    void OpenLobby();
+};

@@ -1,0 +1,17 @@
+# Runs the game's bot for 20 levels headless and checks that it printed one result line per level.
+file(REMOVE_RECURSE ${DIR})
+execute_process(COMMAND ${EXE} --headless --autoplay 20 --seed 1 --data-dir ${DIR}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "archer-duel --autoplay 20 exited with ${rc}\n${out}\n${err}")
+endif()
+string(REGEX MATCHALL "level [0-9]+ [A-Za-z0-9]+ (won|lost) money [0-9]+ turns [0-9]+\n" lines "${out}")
+list(LENGTH lines count)
+if(NOT count EQUAL 20)
+  message(FATAL_ERROR "expected 20 level lines, got ${count}:\n${out}")
+endif()
+string(REGEX MATCHALL "\n[^l][^\n]*" stray "\n${out}")
+if(stray)
+  message(FATAL_ERROR "lines other than level lines on standard output:\n${out}")
+endif()
+message(STATUS "${out}")

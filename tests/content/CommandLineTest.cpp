@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+
+namespace {
+
+struct Good {
+    std::vector<std::string> args;
+    bool headless;
+    std::string dataDir, calibrate, script;
+    int autoplay;
+    bool printSave;
+    long seed;  // -1: none
+};
+
+TEST(CommandLine, UnderstandsEveryOption) {
+    const std::vector<Good> cases = {
+        {{}, false, "", "", "", 0, false, -1},
+        {{"--headless"}, true, "", "", "", 0, false, -1},
+        {{"--headless", "--autoplay", "20", "--seed", "1"}, true, "", "", "", 20, false, 1},
+        {{"--data-dir", "/tmp/save", "--print-save"}, false, "/tmp/save", "", "", 0, true, -1},
+        {{"--calibrate", "3"}, false, "", "3", "", 0, false, -1},
+        {{"--calibrate", "Level7", "--seed", "0"}, false, "", "Level7", "", 0, false, 0},
+        {{"--script", "-", "--data-dir", "d"}, false, "d", "", "-", 0, false, -1},
+        {{"--seed", "2147483647", "--script", "run.txt"}, false, "", "", "run.txt", 0, false, 2147483647},
+    };
+    for (const Good& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += a + " ";
+        SCOPED_TRACE(shown);
+        app::ParseResult r = app::ParseCommandLine(c.args);
+        ASSERT_EQ(r.error, "");
+        EXPECT_EQ(r.options.headless, c.headless);
+        EXPECT_EQ(r.options.dataDir, c.dataDir);
+        EXPECT_EQ(r.options.calibrate, c.calibrate);
+        EXPECT_EQ(r.options.script, c.script);
+        EXPECT_EQ(r.options.autoplay, c.autoplay);
+        EXPECT_EQ(r.options.printSave, c.printSave);
+        EXPECT_EQ(r.options.seed.has_value(), c.seed >= 0);
+        if (c.seed >= 0) {
+            EXPECT_EQ(*r.options.seed, static_cast<std::uint32_t>(c.seed));
+        }
+    }
+}
+
+TEST(CommandLine, RunsCalibrationScriptsAndAutoplayWithoutAWindow) {
+    EXPECT_FALSE(app::ParseCommandLine({}).options.RunsHeadless());
+    EXPECT_TRUE(app::ParseCommandLine({"--autoplay", "2"}).options.RunsHeadless());
+    EXPECT_TRUE(app::ParseCommandLine({"--script", "x"}).options.RunsHeadless());
+    EXPECT_TRUE(app::ParseCommandLine({"--calibrate", "1"}).options.RunsHeadless());
+}
+
+TEST(CommandLine, RefusesWrongArgumentsSayingWhy) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--fast"}, "unknown argument '--fast'"},
+        {{"headless"}, "unknown argument 'headless'"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--seed", "-1"}, "--seed needs a whole number"},
+        {{"--seed", "1.5"}, "--seed needs a whole number"},
+        {{"--seed", "99999999999"}, "--seed needs a whole number"},
+        {{"--autoplay", "0"}, "--autoplay needs a number of levels from 1"},
+        {{"--autoplay", "many"}, "--autoplay needs a number of levels from 1"},
+        {{"--data-dir"}, "--data-dir needs a value"},
+        {{"--data-dir", ""}, "--data-dir needs a non-empty value"},
+        {{"--script"}, "--script needs a value"},
+        {{"--autoplay", "3", "--script", "-"}, "exclude each other"},
+        {{"--print-save", "--calibrate", "1"}, "exclude each other"},
+        {{"--calibrate", "1", "--data-dir", "d"}, "never touches a save"},
+    };
+    for (const auto& [args, expected] : cases) {
+        SCOPED_TRACE(args.front());
+        app::ParseResult r = app::ParseCommandLine(args);
+        EXPECT_NE(r.error.find(expected), std::string::npos) << r.error;
+    }
+    EXPECT_NE(app::Usage().find("--autoplay N"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/driver/Driver.h"
+#include "content/driver/DriverCommand.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using Command = content::DriverCommand;
+
+TEST(DriverCommand, ReadsEveryCommand) {
+    std::string error;
+    Command wait = Command::Parse("wait 2.5", error);
+    EXPECT_EQ(wait.kind, Command::Kind::Wait);
+    EXPECT_FLOAT_EQ(wait.seconds, 2.5f);
+
+    Command until = Command::Parse("until window LobbyWindow 30", error);
+    EXPECT_EQ(until.kind, Command::Kind::Until);
+    EXPECT_EQ(until.condition, Command::Condition::Window);
+    EXPECT_EQ(until.text, "LobbyWindow");
+    EXPECT_FLOAT_EQ(until.seconds, 30);
+    EXPECT_EQ(Command::Parse("until player-turn 5", error).condition, Command::Condition::PlayerTurn);
+    EXPECT_EQ(Command::Parse("until duel-over 120", error).condition, Command::Condition::DuelOver);
+    EXPECT_EQ(Command::Parse("  until   scene Level2 1  ", error).text, "Level2");
+
+    Command drag = Command::Parse("drag 10 20 30.5 40 0.25", error);
+    EXPECT_EQ(drag.kind, Command::Kind::Drag);
+    EXPECT_EQ(drag.from, engine::Vector2(10, 20));
+    EXPECT_EQ(drag.to, engine::Vector2(30.5f, 40));
+    EXPECT_FLOAT_EQ(drag.seconds, 0.25f);
+
+    EXPECT_EQ(Command::Parse("tap 1 2", error).from, engine::Vector2(1, 2));
+    EXPECT_EQ(Command::Parse("press LobbyWindow/PlayButton", error).text, "LobbyWindow/PlayButton");
+    EXPECT_EQ(Command::Parse("screenshot out.png", error).text, "out.png");
+    EXPECT_EQ(Command::Parse("state", error).kind, Command::Kind::State);
+    EXPECT_EQ(Command::Parse("quit", error).kind, Command::Kind::Quit);
+    EXPECT_EQ(error, "");
+}
+
+TEST(DriverCommand, SkipsBlankLinesAndComments) {
+    for (const char* line : {"", "   ", "# wait 3", "#"}) {
+        std::string error = "stale";
+        EXPECT_EQ(Command::Parse(line, error).kind, Command::Kind::None) << line;
+        EXPECT_EQ(error, "") << line;
+    }
+}
+
+TEST(DriverCommand, ExplainsWhatItCannotUnderstand) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"jump", "unknown command 'jump'"},
+        {"WAIT 1", "unknown command 'WAIT'"},
+        {"wait", "wait takes SECONDS"},
+        {"wait soon", "'soon' is not a number"},
+        {"wait -1", "'-1' must be 0 or more"},
+        {"wait 1e999", "is not a number"},
+        {"until 5", "until takes CONDITION TIMEOUT"},
+        {"until sunrise 5", "unknown condition 'sunrise'"},
+        {"until window 5", "until window takes NAME TIMEOUT"},
+        {"until player-turn 0", "must be above 0"},
+        {"until duel-over 5 6", "until duel-over takes TIMEOUT"},
+        {"tap 1", "tap takes X Y"},
+        {"tap 1 y", "'y' is not a number"},
+        {"drag 1 2 3 4", "drag takes X0 Y0 X1 Y1 SECONDS"},
+        {"press", "press takes PATH"},
+        {"state now", "state takes no arguments"},
+        {"screenshot", "screenshot takes FILE"},
+        {"quit now", "quit takes no arguments"},
+    };
+    for (const auto& [line, expected] : cases) {
+        std::string error;
+        EXPECT_EQ(Command::Parse(line, error).kind, Command::Kind::None) << line;
+        EXPECT_NE(error.find(expected), std::string::npos) << line << " -> " << error;
+    }
+}
+
+TEST(Driver, AnswersEveryLineAndGoesOnAfterAnError) {
+    testing_support::TestWorld world;
+    std::ostringstream out;
+    content::Driver driver(world.host, out);
+    std::istringstream script(
+        "wait 0.5\n"
+        "bogus\n"
+        "# a comment\n"
+        "press Nowhere/Button\n"
+        "until scene Boot 0.1\n"
+        "state\n"
+        "quit\n"
+        "wait 1\n");
+    EXPECT_EQ(driver.Run(script), 3);
+    std::vector<std::string> lines;
+    std::istringstream answers(out.str());
+    for (std::string line; std::getline(answers, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 6u) << out.str();
+    EXPECT_EQ(lines[0], "ok");
+    EXPECT_EQ(lines[1], "error: unknown command 'bogus'");
+    EXPECT_EQ(lines[2], "error: no shown object at 'Nowhere/Button'");
+    EXPECT_EQ(lines[3], "error: timed out after 0.1 s");
+    EXPECT_EQ(lines[4].front(), '{');
+    EXPECT_NE(lines[4].find("\"turn\":\"none\""), std::string::npos);
+    EXPECT_EQ(lines[5], "ok") << "quit answers, and nothing after it runs";
+    EXPECT_GE(world.runtime.clock().realtime, 0.5);
+    EXPECT_LT(world.runtime.clock().realtime, 0.9);
+}
+
+}  // namespace
