@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -246,14 +247,18 @@ void BulletWorld::ApplyStructure() {
 }
 
 void BulletWorld::WakeTouching(const btCollisionObject* object) {
-    // Bodies resting on something that goes away must notice; Bullet leaves them asleep.
+    // Bodies resting on something that goes away must notice; Bullet leaves them asleep. Only bodies
+    // of ours are touched: during a teardown a manifold may still name a body that is already gone.
+    std::unordered_set<const btCollisionObject*> live;
+    for (auto& b : bodies_)
+        if (b->inWorld) live.insert(b->body.get());
     int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const btCollisionObject* other = m->getBody0() == object   ? m->getBody1()
                                          : m->getBody1() == object ? m->getBody0()
                                                                    : nullptr;
-        if (other && !other->isStaticOrKinematicObject())
+        if (other && live.count(other) && !other->isStaticOrKinematicObject())
             const_cast<btCollisionObject*>(other)->activate(true);
     }
 }
