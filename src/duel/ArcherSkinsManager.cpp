@@ -30,6 +30,7 @@ BowController* ArcherSkinsManager::GetBowController() const {
 
 void ArcherSkinsManager::ChangeArcherSkin(ArcherSkin newSkin) {
     if (_actualArcherSkinData) eventBeforeArcherSkinChanged.Raise(*_actualArcherSkinData);
+    ArcherSkin previous = _archerSkin;
     _archerSkin = newSkin;
     const ArcherSkinData* found = nullptr;
     for (const ArcherSkinData& data : _archerSkinsData) {
@@ -41,6 +42,7 @@ void ArcherSkinsManager::ChangeArcherSkin(ArcherSkin newSkin) {
     if (!found) {
         // Nothing can be worn: the old skin stays on, and the archer is bound to it again below.
         engine::Log::Error("ArcherSkinsManager has no skin model for " + std::string(EnumName(newSkin)));
+        _archerSkin = previous;
         if (_actualArcherSkinData) eventAfterArcherSkinChanged.Raise(*_actualArcherSkinData);
         return;
     }

@@ -101,6 +101,7 @@ TEST_F(SkinsFixture, ASkinWithoutAModelIsRefusedWithAnErrorAndTheOldOneStays) {
     EXPECT_TRUE(world.log.Contains("no skin model for Pig"));
     EXPECT_EQ(skins->ActualSkinLinks(), Entry(ArcherSkin::Goose).Links.get());
     EXPECT_TRUE(Entry(ArcherSkin::Goose).Skin->activeSelf());
+    EXPECT_EQ(skins->ActualArcherSkin(), ArcherSkin::Goose);
     EXPECT_EQ(Entry(ArcherSkin::Goose).Links->AnimatorER()->eventOnInvokeEvent.Count(), 1u);
 }
 
