@@ -18,9 +18,11 @@ constexpr float kFadeTime = 0.5f;
 constexpr float kSlideTime = 0.5f;
 constexpr float kInstantSlideTime = 0.01f;
 
-// The "0" number format (nearest whole number) followed by a percent sign.
+// The "0" number format (nearest whole number) followed by a percent sign. The product stays in
+// 32-bit floats: 0.285 makes 28.5 there and shows 29, where a double product would show 28.
 std::string Percent(float fraction) {
-    return engine::NumberText::FormatFixed(fraction * 100.0, 0) + "%";
+    float percent = fraction * 100.0f;
+    return engine::NumberText::FormatFixed(percent, 0) + "%";
 }
 
 Archer* PlayerArcher() {

@@ -143,6 +143,20 @@ TEST_F(LevelProgression, WinningTheTutorialStoresOnlyTheFlagAndLevelOneFollows) 
               (std::vector<Notification>{Started(LevelType::Tutorial, 1), Started(LevelType::Regular, 1)}));
 }
 
+TEST_F(LevelProgression, WinningTheTutorialStartsTheListOverInMemoryWithoutWritingTheIndex) {
+    Open();
+    engine::Preferences::SetInt("LevelManager_levelIndex", 2);
+    GameBoot boot({"A", "B", "C"});
+    boot.Start(world);
+    world.RunFrames(1);
+    ASSERT_EQ(GameBoot::OpenScene(), "Tutorial");
+    boot.levels->IncrementLevel();
+    boot.levels->LoadActualLevel();
+    world.RunFrames(1);
+    EXPECT_EQ(GameBoot::OpenScene(), "A");
+    EXPECT_EQ(engine::Preferences::GetInt("LevelManager_levelIndex"), 2);
+}
+
 TEST_F(LevelProgression, FiveWinsWithThreeScenesWrapTheIndexAndKeepCountingTheNumber) {
     Open();
     engine::Preferences::SetInt("LevelManager_tutorialFinished", 1);

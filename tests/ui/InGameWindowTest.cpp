@@ -53,7 +53,8 @@ TEST(InGameWindow, ShowsTheAimsAngleAndPowerInWholeNumbers) {
     const Case cases[] = {{-12.4f, 0.46f, "-12", "46%"},
                           {59.5f, 1, "60", "100%"},
                           {0, 0.025f, "0", "3%"},
-                          {30.49f, 0.294f, "30", "29%"}};
+                          {30.49f, 0.294f, "30", "29%"},
+                          {0, 0.285f, "0", "29%"}};
     for (const Case& c : cases) {
         w.archer().UpdateShootParameters(c.angle, c.power, true);
         w.world.RunFrames(1);
@@ -73,11 +74,26 @@ TEST(InGameWindow, HealthBarsFollowBothArchersHealth) {
     EXPECT_EQ(w.window()._enemyHPText->text, "50%");
     EXPECT_FLOAT_EQ(w.window()._enemyHPBar->size(), 0.5f);
     EXPECT_EQ(w.window()._playerHPText->text, "100%");
+    enemy.SetMaxHP(200);
+    enemy.Damage(143, nullptr);
+    EXPECT_EQ(w.window()._enemyHPText->text, "29%") << "57 of 200 is 28.5 percent in 32-bit floats";
 }
 
 TEST(ArrowsPanel, IsNeverShownBeforeASpecialArrowWasEverBought) {
     Duel w("0_0");
     w.window().ShowArrowsPanel(false);
+    w.world.RunFor(1);
+    EXPECT_FALSE(Shown(&w.panel()));
+}
+
+TEST(ArrowsPanel, WithAShortStockOnlyTheDefaultSelectionRunsBeforeItStops) {
+    Duel w("0_0");
+    w.button(ArrowType::Stan).OnPressed();  // as the debug overlay could
+    w.window().ShowArrowsPanel(false);
+    EXPECT_EQ(w.window().ActiveArrowType(), ArrowType::Stan) << "the stock check comes first";
+    w.window().ShowArrowsPanel(true);
+    EXPECT_EQ(w.window().ActiveArrowType(), ArrowType::Base);
+    EXPECT_EQ(w.archer().CurrentArrowType(), ArrowType::Base);
     w.world.RunFor(1);
     EXPECT_FALSE(Shown(&w.panel()));
 }

@@ -267,3 +267,32 @@ TEST(LobbyShop, TheSoundSwitchTurnsTheSettingOverAndSaysWhatItIsNow) {
     muted.Boot();
     EXPECT_EQ(Find(muted.lobby(), "SoundButton/Label").GetComponent<engine::Text>()->text, "Sound Off");
 }
+
+TEST(LobbyShop, EveryIndexResetSendsOnlyTheArrowsBackToTheCheapestAndRedrawsNothing) {
+    for (void (LobbyWindow::*reset)() :
+         {&LobbyWindow::ChangeArrowCategoryIndexToZero, &LobbyWindow::ChangeBowCategoryIndexToZero,
+          &LobbyWindow::ChangeSkinCategoryIndexToZero}) {
+        Lobby w(0);
+        w.Boot();
+        for (int i = 0; i < 3; ++i)
+            w.TapLobby("Content/RightButton");
+        w.TapLobby("Content/BowTab");
+        w.TapLobby("Content/RightButton");
+        w.TapLobby("Content/RightButton");
+        std::string bow = w.Title();
+        w.TapLobby("Content/ArrowTab");
+        w.TapLobby("Content/RightButton");
+        w.TapLobby("Content/RightButton");
+        std::string arrow = w.Title();
+        ASSERT_NE(arrow, "Arrow");
+
+        (w.lobby().*reset)();
+        EXPECT_EQ(w.Title(), arrow) << "the reset does not redraw";
+        w.TapLobby("Content/ArrowTab");
+        EXPECT_EQ(w.Title(), "Arrow");
+        w.TapLobby("Content/BowTab");
+        EXPECT_EQ(w.Title(), bow);
+        w.TapLobby("Content/SkinTab");
+        EXPECT_EQ(w.Title(), "Dog");
+    }
+}
