@@ -133,6 +133,8 @@ Arrow* Archer::SpawnArrow() {
     ::LevelController* level = LevelController();
     ArrowsConfig* arrows = ConfigSystem::Get<ArrowsConfig>();
     if (!level || !arrows) return nullptr;
+    // Looked up before the clone: a type without a record leaves no arrow without data behind.
+    const ArrowData& data = arrows->GetData(_arrowType);
     float zOffset = level->RandomArrowZOffset();
     Vector3 spawn = _parentForSpawn->position();
     Vector3 position(spawn.x, spawn.y, transform().position().z + engine::Random::Range(-zOffset, zOffset));
@@ -141,7 +143,7 @@ Arrow* Archer::SpawnArrow() {
         engine::Math::Euler(spawnEuler.x, transform().eulerAngles().y, spawnEuler.z);
     Arrow* arrow = engine::Instantiate(_arrowTemplate, position, rotation);
     arrow->RB()->AddRelativeForce(Vector3(0, 0, PhysicalAttackPower()), engine::ForceMode::Force);
-    arrow->SetData(arrows->GetData(_arrowType));
+    arrow->SetData(data);
     return arrow;
 }
 

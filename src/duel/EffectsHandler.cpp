@@ -70,20 +70,23 @@ engine::Routine EffectsHandler::AddEffect_c(ArrowEffect effect, std::int32_t dur
 }
 
 engine::Routine EffectsHandler::UseExplosionEffect(Vector3 position) {
-    ArcherSkinLinks* links = _skinsManager->ActualSkinLinks();
+    ArcherSkinLinks* links = _skinsManager ? _skinsManager->ActualSkinLinks() : nullptr;
     engine::Ref<engine::RagdollController> ragdoll = links ? links->Ragdoll() : nullptr;
-    if (!ragdoll) co_return;
-    ragdoll->SetMode(engine::RagdollController::Mode::Active);
-    ragdoll->SetState(engine::RagdollController::State::Dead);
+    // A skin without a ragdoll is not thrown, but the blast still takes its time: what follows it
+    // (the poison of a poison explosion) comes no sooner.
+    if (ragdoll) {
+        ragdoll->SetMode(engine::RagdollController::Mode::Active);
+        ragdoll->SetState(engine::RagdollController::State::Dead);
+    }
     co_await engine::NextPhysicsStep{};
     co_await engine::NextPhysicsStep{};
-    if (!ragdoll) co_return;
-    for (auto& muscle : ragdoll->muscles)
-        if (muscle.rigidbody)
-            muscle.rigidbody->AddExplosionForce(kExplosionForce, position, kExplosionRadius, 0,
-                                                engine::ForceMode::Force);
+    if (ragdoll)
+        for (auto& muscle : ragdoll->muscles)
+            if (muscle.rigidbody)
+                muscle.rigidbody->AddExplosionForce(kExplosionForce, position, kExplosionRadius, 0,
+                                                    engine::ForceMode::Force);
     co_await engine::WaitSeconds{2};
-    if (!ragdoll || _health->IsDead()) co_return;
+    if (!ragdoll || (_health && _health->IsDead())) co_return;
     ragdoll->SetMode(engine::RagdollController::Mode::Kinematic);
     ragdoll->SetState(engine::RagdollController::State::Alive);
 }

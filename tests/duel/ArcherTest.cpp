@@ -10,6 +10,7 @@
 #include "duel/DuelTestLevel.h"
 #include "duel/EnemyController.h"
 #include "duel/LevelController.h"
+#include "foundation/MissingCatalogueRecord.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Transform.h"
 #include "platform/ragdoll/RagdollController.h"
@@ -140,6 +141,16 @@ TEST(ArcherSpawnDepth, FollowsTheLevelsRandomOffset) {
         else
             EXPECT_FLOAT_EQ(high - low, 0);
     }
+}
+
+TEST_F(ArcherFixture, AnArrowTypeWithoutARecordLeavesNoArrowBehind) {
+    auto unknown = static_cast<ArrowType>(99);
+    EXPECT_THROW(archer->ChangeArrowType(unknown), MissingCatalogueRecord);
+    int spawned = 0;
+    archer->eventOnSpawnArrow.Subscribe([&](Arrow*) { ++spawned; });
+    EXPECT_THROW(archer->CalibrateShoot(), MissingCatalogueRecord);
+    EXPECT_EQ(spawned, 0);
+    EXPECT_TRUE(engine::FindObjectsOfType<Arrow>().empty());
 }
 
 TEST_F(ArcherFixture, KillWhileDrawingIsRefusedAndTheBodyStaysAnimated) {

@@ -111,6 +111,15 @@ TEST_F(EffectsFixture, PoisonExplosionThrowsTheBodyThenPoisonsForItsTurns) {
     EXPECT_TRUE(effects->ActiveEffects().empty());
 }
 
+TEST_F(EffectsFixture, ABlastOnASkinWithoutRagdollStillTakesItsTimeBeforeThePoison) {
+    Links()->_ragdoll = nullptr;
+    effects->AddEffect(ArrowEffect::PoisonExplosion, 2, level->enemy()->transform().position());
+    world.RunFor(1.9f);
+    EXPECT_EQ(Count(ArrowEffect::Poison), 0);
+    world.RunFor(0.3f);
+    EXPECT_EQ(Count(ArrowEffect::Poison), 1);
+}
+
 TEST_F(EffectsFixture, ABigExplosionCanKillAndTheDeadStayLimp) {
     health->SetMaxHP(2);
     effects->AddEffect(ArrowEffect::BigExplosion, 0, level->enemy()->transform().position());
