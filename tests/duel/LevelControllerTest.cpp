@@ -264,9 +264,12 @@ TEST(EnemySetUp, HealthFollowsTheLevelNumber) {
         options.enemyHitRange = {1.5f, 7.5f};
         options.visualLevelIndex = c.level;
         DuelTestLevel level(world, options);
+        int changes = 0;
+        level.enemy()->Health()->eventOnHPChanged.Subscribe([&] { ++changes; });
         world.RunFrames(2);
         EXPECT_FLOAT_EQ(level.enemy()->Health()->_maxHP, c.hp) << c.level;
         EXPECT_FLOAT_EQ(level.enemy()->Health()->_currHP, c.hp) << c.level;
+        EXPECT_EQ(changes, 0) << "set quietly";
     }
 }
 
