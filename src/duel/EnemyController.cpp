@@ -41,9 +41,12 @@ void EnemyController::LogInvalidAngleRanges() const {
 }
 
 engine::Routine EnemyController::StartTurn() {
+    // The turn loop runs this inline in its own routine, so it does not stop with this component.
+    engine::Ref<EnemyController> self = this;
     _requestForceEndTurn = false;
     ++_turnNumber;
     co_await _effectsHandler->TurnStart();
+    if (!self) co_return;
     if (_requestForceEndTurn) {
         eventOnForceEndTurn.Raise();
         co_return;

@@ -12,7 +12,9 @@ bool JoyStick::IsMove() const {
 }
 
 void JoyStick::Start() {
-    HideJoystick();
+    // Touches reach the UI before the frame's first-frame calls: on the frame the joystick is first
+    // enabled, a touch may already have begun, and it must not be dropped.
+    if (!_isActive) HideJoystick();
 }
 
 void JoyStick::Update() {

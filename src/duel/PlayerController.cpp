@@ -50,8 +50,11 @@ void PlayerController::Start() {
 }
 
 engine::Routine PlayerController::StartTurn() {
+    // The turn loop runs this inline in its own routine, so it does not stop with this component.
+    engine::Ref<PlayerController> self = this;
     _requestForceEndTurn = false;
     co_await _effectsHandler->TurnStart();
+    if (!self) co_return;
     if (_requestForceEndTurn) {
         eventOnForceEndTurn.Raise();
         co_return;

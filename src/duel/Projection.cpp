@@ -1,12 +1,19 @@
 #include "duel/Projection.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 
 using engine::Vector3;
 
 void Projection::Start() {
+    // A step of zero would make dots without end.
+    if (distanceBetweenPoints <= 0) {
+        engine::Log::Error("Projection: the time between dots must be above zero");
+        Hide();
+        return;
+    }
     float r = projectionDistance / distanceBetweenPoints;
     for (int j = 0; static_cast<float>(j) < r - 1; ++j) {
         engine::GameObject* dot = engine::Instantiate(_dotTemplate, _parentForDots.get());

@@ -87,6 +87,15 @@ TEST_F(SkinsFixture, AChangeRaisesBeforeAndAfterAndRebindsTheArcher) {
     EXPECT_EQ(seen, (std::vector<ArcherSkin>{ArcherSkin::Cat, ArcherSkin::Cat}));
 }
 
+TEST_F(SkinsFixture, ABowSkinIsStoredAndShownOnTheBow) {
+    Build(ArcherSkin::Dog);
+    skins->ChangeBowSkin(BowSkin::s4);
+    EXPECT_EQ(skins->ActualBowSkin(), BowSkin::s4);
+    const auto& models = archer->BowController()->_bowSkins;
+    for (std::size_t i = 0; i < models.size(); ++i)
+        EXPECT_EQ(models[i]->activeSelf(), i == static_cast<std::size_t>(BowSkin::s4)) << i;
+}
+
 TEST_F(SkinsFixture, TwoEntriesOfOneTypeAreBothShownAndTheFirstIsUsed) {
     Build(ArcherSkin::Duck, true);
     EXPECT_TRUE(skins->_archerSkinsData[0].Skin->activeSelf());

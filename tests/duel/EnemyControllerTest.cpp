@@ -3,6 +3,7 @@
 #include "duel/Archer.h"
 #include "duel/Arrow.h"
 #include "duel/DuelTestLevel.h"
+#include "duel/EffectsHandler.h"
 #include "duel/EnemyController.h"
 
 using duel_testing::DuelTestLevel;
@@ -109,6 +110,23 @@ TEST_F(EnemyFixture, CalibrationSweepsInHalfDegreesAndStopsAtTheTopOfItsRange) {
     for (int i = 0; i < 4; ++i)
         enemy->Shoot();
     EXPECT_EQ(angles, (std::vector<float>{0.5f, 1.0f}));
+}
+
+TEST_F(EnemyFixture, AStunAtTheStartOfItsTurnEndsTheTurnAndStillCountsIt) {
+    Build({4, 6}, {0, 40}, 1);
+    int started = 0, forced = 0;
+    enemy->eventOnStartTurn.Subscribe([&] { ++started; });
+    enemy->eventOnForceEndTurn.Subscribe([&] { ++forced; });
+    enemy->EffectsHandler()->AddEffect(ArrowEffect::Stan, 1);
+    world.RunFrames(1);
+    BeginTurn();
+    EXPECT_EQ(forced, 1);
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(enemy->TurnNumber(), 1);
+    BeginTurn();
+    EXPECT_EQ(forced, 1);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(enemy->TurnNumber(), 2);
 }
 
 TEST_F(EnemyFixture, AnAngleRangeInsideTheHitRangeIsReportedAndGivesUpTheShot) {

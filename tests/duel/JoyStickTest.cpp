@@ -45,6 +45,25 @@ struct JoyStickFixture : ::testing::Test {
     engine::EventSystem& events() { return engine::EventSystem::Get(); }
 };
 
+TEST(JoyStickFirstFrame, KeepsATouchThatBeganBeforeIt) {
+    testing_support::TestWorld world;
+    duel_testing::DuelLevelOptions options;
+    options.enemyHitRange = {1.5f, 7.5f};
+    options.withLevelController = false;
+    duel_testing::DuelTestLevel level(world, options);
+    world.RunFrames(1);
+    JoyStick* joystick = level.joystick();
+    // Disabled since the scene was made, so its first frame is the one after it is enabled.
+    joystick->EnableJoystick();
+    Vector2 start = duel_testing::DuelTestLevel::kTouchStart;
+    engine::EventSystem::Get().PointerDown(start);
+    engine::EventSystem::Get().PointerMove(start + Vector2(30, 0));
+    world.RunFrames(1);
+    EXPECT_NEAR(joystick->Direction().x, 0.6f, 1e-5);
+    EXPECT_TRUE(joystick->IsActive());
+    EXPECT_TRUE(joystick->_outsideCircle->gameObject().activeSelf());
+}
+
 TEST_F(JoyStickFixture, DirectionIsTheKnobOverTheRadius) {
     struct Case {
         Vector2 drag, knob, direction;
@@ -62,6 +81,10 @@ TEST_F(JoyStickFixture, DirectionIsTheKnobOverTheRadius) {
         EXPECT_NEAR(knob.x, c.knob.x, 1e-3);
         EXPECT_NEAR(knob.y, c.knob.y, 1e-3);
         EXPECT_NEAR(joystick->_outsideCircle->anchoredPosition().x, start.x, 1e-3);
+        // Touches come in screen pixels from the bottom-left: the ring sits under the finger and the
+        // knob at the clamped drag from it.
+        EXPECT_NEAR(glm::distance(joystick->_outsideCircle->screenPivot(), start), 0, 1e-3);
+        EXPECT_NEAR(glm::distance(joystick->_insideCircle->screenPivot(), start + c.knob), 0, 1e-3);
         events().PointerUp(start + c.drag);
     }
 }

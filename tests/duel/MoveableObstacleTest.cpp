@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "content/prefabs/ArrowPrefab.h"
@@ -23,8 +24,9 @@ struct ObstacleFixture : ::testing::Test {
     content::DuelAssets assets = content::DuelAssets::Load(testing_support::SourceDir() / "assets");
     MoveableObstacle* obstacle = nullptr;
 
-    void Build(Vector3 at, const std::vector<Vector3>& points, float speed = 2) {
-        obstacle = engine::Instantiate(content::MoveableObstaclePrefab(assets), at, engine::Math::Identity());
+    void Build(Vector3 at, const std::vector<Vector3>& points, float speed = 2,
+               engine::Quaternion rotation = engine::Math::Identity()) {
+        obstacle = engine::Instantiate(content::MoveableObstaclePrefab(assets), at, rotation);
         for (Vector3 p : points) {
             GameObject* point = GameObject::Create("Point");
             point->transform().SetPosition(p);
@@ -129,6 +131,41 @@ TEST_F(ObstacleFixture, ADeathWithoutAKillerJustStopsIt) {
     EXPECT_TRUE(Body()->isKinematic());
     EXPECT_EQ(obstacle->transform().position(), at);
     EXPECT_EQ(obstacle->_animator->GetCurrentStateName(0), "Idle");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObstacleFixture, EveryObstacleIsListedInCreationOrderAndStaysListedWhenDestroyed) {
+    std::size_t before = MoveableObstacle::instances.size();
+    Build({0, 5, 0}, {});
+    MoveableObstacle* first = obstacle;
+    Build({3, 5, 0}, {});
+    ASSERT_EQ(MoveableObstacle::instances.size(), before + 2);
+    EXPECT_EQ(MoveableObstacle::instances[before].get(), first);
+    EXPECT_EQ(MoveableObstacle::instances[before + 1].get(), obstacle);
+    engine::DestroyImmediate(&first->gameObject());
+    ASSERT_EQ(MoveableObstacle::instances.size(), before + 2);
+    EXPECT_EQ(MoveableObstacle::instances[before].get(), nullptr);
+}
+
+TEST_F(ObstacleFixture, WhileFallingItFacesItsFlightAndTheBodyKeepsItsHeadingAtDeath) {
+    Build({0, 5, 0}, {{0, 5, 6}}, 2, engine::Math::Euler(0, 30, 0));
+    world.RunFrames(2);
+    auto* arrow = GameObject::Create("Arrow")->AddComponent<engine::Rigidbody>();
+    arrow->SetUseGravity(false);
+    arrow->SetPosition(obstacle->transform().position() - Vector3(1, 0, 0));
+    arrow->SetVelocity({20, 0, 0});
+    HealthOf()->Damage(1, arrow);
+    EXPECT_NEAR(obstacle->OnDeadRotation().y, 30, 1e-3);
+    engine::DestroyImmediate(&arrow->gameObject());
+    world.RunFor(0.3f);
+    ASSERT_FALSE(Body()->isKinematic());
+    Vector3 flight = glm::normalize(Body()->velocity());
+    EXPECT_GT(glm::dot(obstacle->transform().forward(), flight), 0.99f);
+    Vector3 look = obstacle->_onDeadOffset->forward();
+    EXPECT_NEAR(glm::degrees(std::atan2(look.x, look.z)), 30, 0.5f);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include "duel/Arrow.h"
 #include "duel/DuelTestLevel.h"
 #include "duel/EffectsHandler.h"
+#include "duel/EnemyController.h"
 #include "duel/JoyStick.h"
 #include "duel/LevelController.h"
 #include "duel/PlayerController.h"
 #include "duel/Projection.h"
 #include "foundation/ManagersSystem.h"
+#include "platform/core/Prefab.h"
 #include "platform/ui/EventSystem.h"
 #include "progression/PlayerDataManager.h"
 #include "progression/ResourceManager.h"
@@ -106,6 +108,9 @@ TEST_F(PlayerFixture, ThePreviousShotIsShownFromTheSecondTurnOn) {
 }
 
 TEST_F(PlayerFixture, AStunnedPlayerLosesTheTurnWithoutControl) {
+    // A second arrow type in stock, so that the arrows panel would slide in at a turn with control.
+    ManagersSystem::Get<ResourceManager>()->AddMoney(1000);
+    ManagersSystem::Get<PlayerDataManager>()->TryBuyArrow(ArrowType::Stan, 1);
     int started = 0, forced = 0;
     player->eventOnStartTurn.Subscribe([&] { ++started; });
     player->eventOnForceEndTurn.Subscribe([&] { ++forced; });
@@ -115,6 +120,47 @@ TEST_F(PlayerFixture, AStunnedPlayerLosesTheTurnWithoutControl) {
     EXPECT_EQ(started, 0);
     EXPECT_FALSE(player->ControlActivated());
     EXPECT_FALSE(level->joystick()->gameObject().activeSelf());
+    world.RunFor(1);
+    EXPECT_FALSE(player->InGameWindow()->_arrowPanel->gameObject().activeSelf());
+
+    ASSERT_TRUE(level->WaitForPlayerControl());
+    world.RunFor(1);
+    EXPECT_TRUE(player->InGameWindow()->_arrowPanel->gameObject().activeSelf()) << "shown with control";
+}
+
+// Runs the combatant's turn the way the turn loop does, in a routine that belongs to someone else.
+struct TurnHost : engine::Behaviour {};
+
+template <class Controller>
+void ExpectTurnOfADestroyedControllerEndsQuietly(testing_support::TestWorld& world, Controller* controller) {
+    int events = 0;
+    controller->eventOnStartTurn.Subscribe([&] { ++events; });
+    controller->eventOnForceEndTurn.Subscribe([&] { ++events; });
+    controller->EffectsHandler()->AddEffect(ArrowEffect::Stan, 1);
+    world.RunFrames(1);
+    auto* host = engine::GameObject::Create("TurnHost")->AddComponent<TurnHost>();
+    engine::RoutineHandle turn = host->StartRoutine(controller->StartTurn());
+    world.RunFor(0.5f);
+    ASSERT_TRUE(turn.IsRunning()) << "still in the stun";
+    engine::Destroy(controller);
+    EXPECT_TRUE(world.RunUntil([&] { return !turn.IsRunning(); }, 5));
+    EXPECT_EQ(events, 0);
+}
+
+TEST(CombatantTurn, EndsQuietlyWhenTheControllerIsDestroyedDuringItsEffects) {
+    for (bool enemy : {false, true}) {
+        testing_support::TestWorld world;
+        duel_testing::DuelLevelOptions options;
+        options.enemyHitRange = {1.5f, 7.5f};
+        options.withLevelController = false;
+        DuelTestLevel level(world, options);
+        world.RunFrames(2);
+        SCOPED_TRACE(enemy ? "enemy" : "player");
+        if (enemy)
+            ExpectTurnOfADestroyedControllerEndsQuietly(world, level.enemy());
+        else
+            ExpectTurnOfADestroyedControllerEndsQuietly(world, level.player());
+    }
 }
 
 TEST_F(PlayerFixture, OnlySpecialArrowsAreTakenFromTheStockBeforeTheShotIsReported) {

@@ -43,6 +43,17 @@ TEST(ProjectionDots, AreMadeOnceForEachTimeStepButTheLast) {
     }
 }
 
+TEST(ProjectionDots, AZeroTimeBetweenDotsIsReportedAndMakesNone) {
+    testing_support::TestWorld world;
+    Projection* projection = MakeProjection(1, 0);
+    world.RunFrames(1);
+    EXPECT_TRUE(projection->SpawnedDots().empty());
+    EXPECT_TRUE(world.log.Contains("time between dots"));
+    GameObject* start = GameObject::Create("Start");
+    projection->RecalculatePoints(start->transform(), 10);
+    EXPECT_FALSE(projection->ShowState());
+}
+
 TEST(ProjectionDots, LieOnTheFallOfTheSteppedFlight) {
     testing_support::TestWorld world;
     Projection* projection = MakeProjection(2, 0.1f);
