@@ -91,10 +91,14 @@ engine::Routine EffectsHandler::UseExplosionEffect(Vector3 position) {
     ragdoll->SetState(engine::RagdollController::State::Alive);
 }
 
+// TurnStart and ApplyEffect_c run inside the turn loop's routine, not one of this component's, so
+// they do not stop with it: after each wait they make sure the archer is still there.
 engine::Routine EffectsHandler::TurnStart() {
+    engine::Ref<EffectsHandler> self(this);
     for (std::size_t i = 0; i < _activeEffects.size(); ++i) {
         if (_activeEffects[i].TurnsRemaining() >= 1) {
             co_await ApplyEffect_c(_activeEffects[i].Type());
+            if (!self) co_return;
             _activeEffects[i].TurnLeft();
         }
     }
@@ -102,6 +106,7 @@ engine::Routine EffectsHandler::TurnStart() {
 }
 
 engine::Routine EffectsHandler::ApplyEffect_c(ArrowEffect effect) {
+    engine::Ref<EffectsHandler> self(this);
     switch (effect) {
         case ArrowEffect::Poison:
         case ArrowEffect::Blood: {
@@ -109,6 +114,7 @@ engine::Routine EffectsHandler::ApplyEffect_c(ArrowEffect effect) {
             if (!lasting) lasting = CreateEffectVFX(effect, HeadEffectParent());
             SetTrigger("Poison");
             co_await engine::WaitSeconds{2};
+            if (!self) co_return;
             _health->Damage(1, nullptr);
             break;
         }
@@ -118,12 +124,14 @@ engine::Routine EffectsHandler::ApplyEffect_c(ArrowEffect effect) {
                 effect, effect == ArrowEffect::Stan ? HeadEffectParent() : GroundEffectParent(), 2));
             SetTrigger("Stunned");
             co_await engine::WaitSeconds{2};
+            if (!self) co_return;
             eventRequestForceStopTurn.Raise();
             break;
         case ArrowEffect::IceStan:
             StartRoutine(CreateEffectVFX_c(effect, GroundEffectParent(), 4));
             SetTrigger("IceStunned");
             co_await engine::WaitSeconds{3};
+            if (!self) co_return;
             SetTrigger("StopIceStunned");
             eventRequestForceStopTurn.Raise();
             break;

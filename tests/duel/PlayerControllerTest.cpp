@@ -132,7 +132,8 @@ TEST_F(PlayerFixture, AStunnedPlayerLosesTheTurnWithoutControl) {
 struct TurnHost : engine::Behaviour {};
 
 template <class Controller>
-void ExpectTurnOfADestroyedControllerEndsQuietly(testing_support::TestWorld& world, Controller* controller) {
+void ExpectTurnOfADestroyedControllerEndsQuietly(testing_support::TestWorld& world, Controller* controller,
+                                                 bool wholeArcher = false) {
     int events = 0;
     controller->eventOnStartTurn.Subscribe([&] { ++events; });
     controller->eventOnForceEndTurn.Subscribe([&] { ++events; });
@@ -142,7 +143,11 @@ void ExpectTurnOfADestroyedControllerEndsQuietly(testing_support::TestWorld& wor
     engine::RoutineHandle turn = host->StartRoutine(controller->StartTurn());
     world.RunFor(0.5f);
     ASSERT_TRUE(turn.IsRunning()) << "still in the stun";
-    engine::Destroy(controller);
+    // The whole archer takes its effects handler along, which is waiting inside the turn too.
+    if (wholeArcher)
+        engine::Destroy(&controller->gameObject());
+    else
+        engine::Destroy(controller);
     EXPECT_TRUE(world.RunUntil([&] { return !turn.IsRunning(); }, 5));
     EXPECT_EQ(events, 0);
 }
@@ -161,6 +166,16 @@ TEST(CombatantTurn, EndsQuietlyWhenTheControllerIsDestroyedDuringItsEffects) {
         else
             ExpectTurnOfADestroyedControllerEndsQuietly(world, level.player());
     }
+}
+
+TEST(CombatantTurn, EndsQuietlyWhenTheWholeArcherIsDestroyedDuringItsEffects) {
+    testing_support::TestWorld world;
+    duel_testing::DuelLevelOptions options;
+    options.enemyHitRange = {1.5f, 7.5f};
+    options.withLevelController = false;
+    DuelTestLevel level(world, options);
+    world.RunFrames(2);
+    ExpectTurnOfADestroyedControllerEndsQuietly(world, level.player(), true);
 }
 
 TEST_F(PlayerFixture, OnlySpecialArrowsAreTakenFromTheStockBeforeTheShotIsReported) {
