@@ -14,8 +14,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
-        bool takesValue = a == "--data-dir" || a == "--seed" || a == "--calibrate" || a == "--script" ||
-                          a == "--autoplay";
+        bool takesValue =
+            a == "--data-dir" || a == "--seed" || a == "--calibrate" || a == "--script" || a == "--autoplay";
         if (takesValue) {
             if (i + 1 >= args.size()) return fail(a + " needs a value");
             v = args[++i];
@@ -56,7 +56,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string Usage() {
     return "usage: archer-duel [--headless] [--data-dir DIR] [--seed N]\n"
            "                   [--calibrate LEVEL | --print-save | --script FILE|- | --autoplay N]\n"
-           "  --headless        run without a window (as fast as the machine goes)\n"
+           "  --headless        run without a window, as fast as the machine goes; alone, it reads\n"
+           "                    driver commands from standard input (as --script -)\n"
            "  --data-dir DIR    keep the save in DIR instead of the user's data folder\n"
            "  --seed N          seed the random generator (reproducible runs)\n"
            "  --calibrate LEVEL measure which enemy angles hit the player in LEVEL (a scene name, or its\n"

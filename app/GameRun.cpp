@@ -3,18 +3,12 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <limits>
 
-#include "content/boot/BuildList.h"
 #include "content/boot/Calibration.h"
 #include "content/driver/Bot.h"
 #include "content/driver/Driver.h"
-#include "duel/LevelController.h"
 #include "platform/camera/Camera.h"
-#include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
-#include "platform/core/Prefab.h"
-#include "platform/core/Time.h"
 #include "platform/host/HeadlessHost.h"
 #if ARCHER_HAS_WINDOW_HOST
 #include "platform/host/WindowHost.h"
@@ -98,12 +92,7 @@ int RunAutoplay(engine::Runtime& runtime, int levels) {
 }
 
 int RunHeadless(engine::Runtime& runtime) {
-    engine::HeadlessHost host(runtime);
-    runtime.LoadSceneNow(0);
-    while (host.running() && !runtime.quitRequested())
-        host.RunFrames(60);
-    runtime.Quit();
-    return 0;
+    return RunScript(runtime, "-");
 }
 
 namespace {

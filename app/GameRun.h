@@ -23,7 +23,7 @@ int RunCalibration(engine::Runtime& runtime, const std::shared_ptr<const content
 int RunScript(engine::Runtime& runtime, const std::string& script);
 /// Lets the bot play `levels` duels, one line per duel.
 int RunAutoplay(engine::Runtime& runtime, int levels);
-/// The game without a window, until it quits.
+/// The game without a window, driven by commands on standard input until they end.
 int RunHeadless(engine::Runtime& runtime);
 /// The game in a window; says how to run headless when there is no display.
 int RunWindow(engine::Runtime& runtime);

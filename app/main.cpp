@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -9,7 +8,6 @@
 #include "GameRun.h"
 #include "content/boot/BuildList.h"
 #include "content/boot/GameContent.h"
-#include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
@@ -24,7 +22,8 @@ int PrintSave() {
                 std::printf("%s int %d\n", e.key.c_str(), e.intValue);
                 break;
             case engine::Preferences::ValueType::Float:
-                std::printf("%s float %s\n", e.key.c_str(), engine::NumberText::FormatFloat(e.floatValue).c_str());
+                std::printf("%s float %s\n", e.key.c_str(),
+                            engine::NumberText::FormatFloat(e.floatValue).c_str());
                 break;
             case engine::Preferences::ValueType::String:
                 std::printf("%s string %s\n", e.key.c_str(), e.stringValue.c_str());
@@ -54,9 +53,12 @@ int main(int argc, char** argv) {
     if (!options.calibrate.empty()) {
         engine::Preferences::OpenInMemory(runtime);
     } else {
-        std::filesystem::path save = options.dataDir.empty() ? engine::Preferences::DefaultPath()
-                                                             : std::filesystem::path(options.dataDir) / "preferences.sqlite";
+        std::filesystem::path save = options.dataDir.empty()
+                                         ? engine::Preferences::DefaultPath()
+                                         : std::filesystem::path(options.dataDir) / "preferences.sqlite";
         std::error_code ignored;
+        // Looking at a save that is not there leaves nothing behind.
+        if (options.printSave && !std::filesystem::exists(save, ignored)) return 0;
         std::filesystem::create_directories(save.parent_path(), ignored);
         engine::Preferences::Open(runtime, save);
         if (options.printSave) return PrintSave();

@@ -58,6 +58,8 @@ void BM_FullDuelHeadless(benchmark::State& state) {
         engine::Random::Seed(static_cast<std::uint32_t>(state.iterations()));
         engine::Runtime runtime;
         engine::Preferences::OpenInMemory(runtime);
+        // Level 3 as the level progression would play it: an enemy of 3 points.
+        engine::Preferences::SetInt("LevelManager_visualLevelIndex", 3);
         runtime.SetBuildList(content::BuildList(Content(), {.startScene = "Level3"}));
         engine::HeadlessHost host(runtime);
         auto start = std::chrono::steady_clock::now();

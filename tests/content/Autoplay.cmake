@@ -14,4 +14,11 @@ string(REGEX MATCHALL "\n[^l][^\n]*" stray "\n${out}")
 if(stray)
   message(FATAL_ERROR "lines other than level lines on standard output:\n${out}")
 endif()
-message(STATUS "${out}")
+# The save it leaves, as --print-save shows it: one sorted line per key with its type.
+execute_process(COMMAND ${EXE} --data-dir ${DIR} --print-save OUTPUT_VARIABLE save RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT save MATCHES "LevelManager_tutorialFinished int 1\n"
+   OR NOT save MATCHES "PlayerDataManager_unlockedArrows string 0_0\\*3_[0-9]+\n"
+   OR NOT save MATCHES "ResourceManager_money int [0-9]+\nSettings_AudioMute int 0\n$")
+  message(FATAL_ERROR "unexpected save after the autoplay (${rc}):\n${save}")
+endif()
+message(STATUS "${out}${save}")

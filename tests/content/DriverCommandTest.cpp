@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "content/boot/BuildList.h"
+#include "content/boot/GameContent.h"
 #include "content/driver/Driver.h"
 #include "content/driver/DriverCommand.h"
+#include "platform/store/Preferences.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -105,6 +108,25 @@ TEST(Driver, AnswersEveryLineAndGoesOnAfterAnError) {
     EXPECT_EQ(lines[5], "ok") << "quit answers, and nothing after it runs";
     EXPECT_GE(world.runtime.clock().realtime, 0.5);
     EXPECT_LT(world.runtime.clock().realtime, 0.9);
+}
+
+TEST(Driver, PressesAButtonByItsPathThroughAPointerClick) {
+    testing_support::TestWorld world;
+    engine::Preferences::OpenInMemory(world.runtime);
+    engine::Preferences::SetInt("LevelManager_tutorialFinished", 1);
+    world.runtime.SetBuildList(
+        content::BuildList(content::GameContent::Load(testing_support::SourceDir() / "assets")));
+    world.runtime.LoadSceneNow(0);
+    std::ostringstream out;
+    content::Driver driver(world.host, out);
+    std::istringstream script(
+        "until window LobbyWindow 5\n"
+        "press LobbyWindow/NoSuchButton\n"
+        "press PlayButton\n"
+        "until scene Level1 5\n"
+        "until player-turn 30\n");
+    EXPECT_EQ(driver.Run(script), 1) << out.str();
+    EXPECT_EQ(out.str(), "ok\nerror: no shown object at 'LobbyWindow/NoSuchButton'\nok\nok\nok\n");
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ std::string Level(const std::string& enemyAim = R"("angleRange": [0, 10], "angle
            extra + "}";
 }
 
-content::LevelData Parse(const std::string& text) { return content::LevelLoader::Parse(text, "Sample.json", "Sample"); }
+content::LevelData Parse(const std::string& text) {
+    return content::LevelLoader::Parse(text, "Sample.json", "Sample");
+}
 
 TEST(LevelLoader, ReadsEveryAuthoredLevel) {
     auto folder = content::LevelLoader::DefaultFolder(testing_support::SourceDir() / "assets");
@@ -55,9 +57,9 @@ TEST(LevelLoader, SpreadsAProfileOverEveryRow) {
 }
 
 TEST(LevelLoader, SamplesTheGroundBetweenGridPoints) {
-    content::LevelData level = Parse(
-        Level(R"("angleRange": [0, 10], "angleRangeToHitPlayer": [4, 8], "powerRange": [0.5, 0.9])",
-              R"({"origin": [-12, 0, -2], "cellSize": 2, "heights": [[0,0,0,0,0,0,0,0,0,0,0,0,2],
+    content::LevelData level =
+        Parse(Level(R"("angleRange": [0, 10], "angleRangeToHitPlayer": [4, 8], "powerRange": [0.5, 0.9])",
+                    R"({"origin": [-12, 0, -2], "cellSize": 2, "heights": [[0,0,0,0,0,0,0,0,0,0,0,0,2],
                                                                     [0,0,0,0,0,0,0,0,0,0,0,0,4]]})"));
     EXPECT_FLOAT_EQ(level.terrain.HeightAt(11, -2), 1);
     EXPECT_FLOAT_EQ(level.terrain.HeightAt(12, -1), 3);
@@ -71,40 +73,55 @@ struct Malformed {
 };
 
 TEST(LevelLoader, RefusesMalformedLevelsNamingFileEntryAndProblem) {
-    const std::string aim = R"("angleRange": [0, 10], "angleRangeToHitPlayer": [4, 8], "powerRange": [0.5, 0.9])";
+    const std::string aim =
+        R"("angleRange": [0, 10], "angleRangeToHitPlayer": [4, 8], "powerRange": [0.5, 0.9])";
     const std::vector<Malformed> cases = {
         {"broken JSON", "{\"player\": ", {"Sample.json", "not valid JSON"}},
-        {"unknown top-level field", Level(aim, R"({"origin": [-12, 0, -2], "cellSize": 1, "rows": 5,
-             "profile": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})", R"(, "wind": 3)"),
+        {"unknown top-level field",
+         Level(aim, R"({"origin": [-12, 0, -2], "cellSize": 1, "rows": 5,
+             "profile": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})",
+               R"(, "wind": 3)"),
          {"wind", "unknown field"}},
-        {"missing enemy range", Level(R"("angleRange": [0, 10], "powerRange": [0.5, 0.9])"),
+        {"missing enemy range",
+         Level(R"("angleRange": [0, 10], "powerRange": [0.5, 0.9])"),
          {"enemy.angleRangeToHitPlayer", "missing"}},
-        {"range upside down", Level(R"("angleRange": [10, 0], "angleRangeToHitPlayer": [4, 8], "powerRange": [0.5, 0.9])"),
+        {"range upside down",
+         Level(R"("angleRange": [10, 0], "angleRangeToHitPlayer": [4, 8], "powerRange": [0.5, 0.9])"),
          {"enemy.angleRange", "must not be above"}},
-        {"power above 1", Level(R"("angleRange": [0, 10], "angleRangeToHitPlayer": [4, 8], "powerRange": [0.5, 1.5])"),
+        {"power above 1",
+         Level(R"("angleRange": [0, 10], "angleRangeToHitPlayer": [4, 8], "powerRange": [0.5, 1.5])"),
          {"enemy.powerRange", "within 0 to 1"}},
         {"enemy that can never miss",
          Level(R"("angleRange": [5, 7], "angleRangeToHitPlayer": [4, 8], "powerRange": [0.5, 0.9])"),
          {"enemy.angleRange", "could never miss"}},
         {"unknown arrow type", Level(aim + R"(, "arrowType": "Laser")"), {"enemy.arrowType", "Laser"}},
-        {"number as text", Level(R"("angleRange": ["0", 10], "angleRangeToHitPlayer": [4, 8], "powerRange": [0.5, 0.9])"),
+        {"number as text",
+         Level(R"("angleRange": ["0", 10], "angleRangeToHitPlayer": [4, 8], "powerRange": [0.5, 0.9])"),
          {"enemy.angleRange[0]", "must be a number, not a string"}},
-        {"ragged height grid", Level(aim, R"({"origin": [-12, 0, -2], "cellSize": 1, "heights": [[0, 0, 0], [0, 0]]})"),
+        {"ragged height grid",
+         Level(aim, R"({"origin": [-12, 0, -2], "cellSize": 1, "heights": [[0, 0, 0], [0, 0]]})"),
          {"terrain.heights[1]", "has 2 heights"}},
-        {"profile and grid", Level(aim, R"({"origin": [-12, 0, -2], "cellSize": 1, "rows": 2, "profile": [0, 0],
-             "heights": [[0, 0], [0, 0]]})"), {"terrain", "exactly one of"}},
-        {"archer off the terrain", Level(aim, R"({"origin": [-5, 0, -2], "cellSize": 1, "rows": 5, "profile": [0, 0, 0]})"),
+        {"profile and grid",
+         Level(aim, R"({"origin": [-12, 0, -2], "cellSize": 1, "rows": 2, "profile": [0, 0],
+             "heights": [[0, 0], [0, 0]]})"),
+         {"terrain", "exactly one of"}},
+        {"archer off the terrain",
+         Level(aim, R"({"origin": [-5, 0, -2], "cellSize": 1, "rows": 5, "profile": [0, 0, 0]})"),
          {"player.position", "outside the terrain"}},
-        {"archer floating", Level(aim, R"({"origin": [-12, 0, -2], "cellSize": 1, "rows": 5,
-             "profile": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})", "", "3"),
+        {"archer floating",
+         Level(aim, R"({"origin": [-12, 0, -2], "cellSize": 1, "rows": 5,
+             "profile": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})",
+               "", "3"),
          {"player.position", "the ground there is at"}},
-        {"obstacle without points", Level(aim, R"({"origin": [-12, 0, -2], "cellSize": 1, "rows": 5,
+        {"obstacle without points",
+         Level(aim, R"({"origin": [-12, 0, -2], "cellSize": 1, "rows": 5,
              "profile": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})",
-             R"(, "movingObstacles": [{"start": [0, 4, 0], "points": [], "speed": 2}])"),
+               R"(, "movingObstacles": [{"start": [0, 4, 0], "points": [], "speed": 2}])"),
          {"movingObstacles[0].points", "non-empty"}},
-        {"flat box", Level(aim, R"({"origin": [-12, 0, -2], "cellSize": 1, "rows": 5,
+        {"flat box",
+         Level(aim, R"({"origin": [-12, 0, -2], "cellSize": 1, "rows": 5,
              "profile": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})",
-             R"(, "boxes": [{"center": [0, 1, 0], "size": [1, 0, 1]}])"),
+               R"(, "boxes": [{"center": [0, 1, 0], "size": [1, 0, 1]}])"),
          {"boxes[0].size", "above 0"}},
     };
     for (const Malformed& c : cases) {
@@ -126,7 +143,8 @@ TEST(LevelLoader, NamesTheFileThatCannotBeOpened) {
         content::LevelLoader::Load("/nonexistent/Level99.json");
         ADD_FAILURE() << "accepted";
     } catch (const content::LevelError& e) {
-        EXPECT_NE(std::string(e.what()).find("/nonexistent/Level99.json: cannot be opened"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/Level99.json: cannot be opened"),
+                  std::string::npos);
     }
 }
 

@@ -108,7 +108,8 @@ TEST(LevelAim, EnemyShotsAcrossTheMeasuredRangeHitAndMissingShotsMiss) {
         if (aim.angleRange.y > hit.y) missAngles.insert(missAngles.end(), {hit.y + 0.05f, aim.angleRange.y});
         for (float angle : missAngles)
             for (float power : {aim.powerRange.x, aim.powerRange.y})
-                EXPECT_FALSE(range.EnemyHits(angle, power)) << "missing shot at " << angle << " degrees, power " << power;
+                EXPECT_FALSE(range.EnemyHits(angle, power))
+                    << "missing shot at " << angle << " degrees, power " << power;
     }
 }
 

@@ -18,7 +18,7 @@ using engine::GameObject;
 
 namespace content {
 
-void BootScene::Build(const std::shared_ptr<const GameContent>& content) {
+void BootScene::Build(const std::shared_ptr<const GameContent>& content, bool insideLevel) {
     GameObject* root = GameObject::Create("GlobalManager");
     root->AddComponent<GlobalManager>();
     auto* managers = root->AddComponent<ManagersSystem>();
@@ -43,7 +43,9 @@ void BootScene::Build(const std::shared_ptr<const GameContent>& content) {
     GameObject* windows = GameObject::Create("Windows", canvas.transform());
     engine::RectTransform::Require(*windows).Stretch();
     windowRegistry->_parentForWindows = &windows->transform();
-    BuildAllWindows(windows->transform(), sound);
+    Windows built = BuildAllWindows(windows->transform(), sound);
+    // Nothing will hide it: level progression leaves the windows alone in a level started on its own.
+    if (insideLevel && built.loading) built.loading->gameObject().SetActive(false);
 }
 
 }  // namespace content

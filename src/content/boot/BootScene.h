@@ -13,8 +13,9 @@ namespace content {
 class BootScene {
 public:
     static constexpr const char* kName = "Boot";
-    /// Builds the root inside a scene builder.
-    static void Build(const std::shared_ptr<const GameContent>& content);
+    /// Builds the root inside a scene builder. `insideLevel`: the root comes with a level scene that
+    /// was started on its own, which plays at once; the loading window is not shown then.
+    static void Build(const std::shared_ptr<const GameContent>& content, bool insideLevel = false);
 };
 
 }  // namespace content

@@ -14,7 +14,7 @@ engine::SceneEntry LevelEntry(const std::shared_ptr<const GameContent>& content,
     bool start = name == options.startScene;
     bool calibrate = start && options.calibrate;
     return {name, [content, name, start, calibrate] {
-                if (start) BootScene::Build(content);
+                if (start) BootScene::Build(content, true);
                 const LevelData* level = content->Level(name);
                 if (!level) {
                     engine::Log::Error("Level scene '" + name + "' has no level data");
@@ -40,7 +40,8 @@ std::vector<engine::SceneEntry> BuildList(const std::shared_ptr<const GameConten
     for (const std::string& name : content->catalogue.scenes->Scenes())
         list.push_back(LevelEntry(content, name, options));
     // A level not yet in the scene list can still be started on its own.
-    bool listed = std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.name == options.startScene; });
+    bool listed =
+        std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.name == options.startScene; });
     if (!options.startScene.empty() && !listed && content->Level(options.startScene))
         list.push_back(LevelEntry(content, options.startScene, options));
     return list;

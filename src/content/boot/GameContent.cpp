@@ -14,7 +14,8 @@ std::shared_ptr<const GameContent> GameContent::Load(const std::filesystem::path
     content->catalogue = CatalogueLoader::Load(CatalogueLoader::DefaultFolder(assetsRoot), EffectVfxByName);
     content->duel = DuelAssets::Load(assetsRoot);
     if (!content->duel.Complete())
-        throw LevelError((assetsRoot / "animation").string() + ": the archer or obstacle animator cannot be read");
+        throw LevelError((assetsRoot / "animation").string() +
+                         ": the archer or obstacle animator cannot be read");
     // Every level file is read, so that one can be tried before it joins the scene list.
     std::filesystem::path folder = LevelLoader::DefaultFolder(assetsRoot);
     std::vector<std::filesystem::path> files;
@@ -32,7 +33,8 @@ std::shared_ptr<const GameContent> GameContent::Load(const std::filesystem::path
         names.push_back(scene);
     for (const std::string& name : names)
         if (!content->Level(name))
-            throw LevelError((folder / (name + ".json")).string() + ": the scene list names this level but it is missing");
+            throw LevelError((folder / (name + ".json")).string() +
+                             ": the scene list names this level but it is missing");
     return content;
 }
 

@@ -24,9 +24,13 @@
 #include "progression/LevelsManager.h"
 #include "progression/PlayerDataManager.h"
 #include "progression/ResourceManager.h"
+#include "ui/ArrowButton.h"
+#include "ui/LoadingWindow.h"
 #include "ui/LobbyTutorialStep.h"
 #include "ui/LobbyWindow.h"
+#include "ui/LoseWindow.h"
 #include "ui/TutorialProjection.h"
+#include "ui/WinWindow.h"
 
 namespace content {
 namespace {
@@ -38,9 +42,21 @@ constexpr float kLobAngle = 35;
 constexpr float kLowestPower = 0.42f;
 // Where the finger goes down: the middle of the screen, clear of the arrows panel at the bottom.
 constexpr engine::Vector2 kTouch{540, 1000};
-constexpr float kGiveUpSeconds = 900;
+constexpr float kGiveUpSeconds = 300;
 
-bool Shown(const char* window) { return Driver::Holds(Condition::Window, window); }
+// The windows on screen, found in one walk over the scene.
+struct Screen {
+    bool lobby = false, loading = false, win = false, lose = false;
+    Screen() {
+        for (BasicWindow* window : engine::FindObjectsOfType<BasicWindow>()) {
+            lobby |= dynamic_cast<LobbyWindow*>(window) != nullptr;
+            loading |= dynamic_cast<LoadingWindow*>(window) != nullptr;
+            win |= dynamic_cast<WinWindow*>(window) != nullptr;
+            lose |= dynamic_cast<LoseWindow*>(window) != nullptr;
+        }
+    }
+    bool LobbyReady() const { return lobby && !loading && !win && !lose; }
+};
 
 template <class T>
 T* Find() {
@@ -73,29 +89,29 @@ bool Bot::PressShown(engine::GameObject* object) {
 bool Bot::Play(int levels) {
     int played = 0;
     while (played < levels) {
-        bool lobby = false;
         bool something = host_.RunUntil(
             [&] {
-                lobby = Shown("LobbyWindow") && !Shown("LoadingWindow") && !Shown("WinWindow") && !Shown("LoseWindow");
-                return Shown("WinWindow") || Shown("LoseWindow") || lobby ||
+                Screen screen;
+                return screen.win || screen.lose || screen.LobbyReady() ||
                        Driver::Holds(Condition::PlayerTurn, "");
             },
             kGiveUpSeconds);
         if (!something) {
-            out_ << "bot: the game made no progress for " << kGiveUpSeconds << " s in "
-                 << engine::SceneManager::GetActiveScene().name() << "\n";
+            out_ << "bot: the game made no progress for " << kGiveUpSeconds << " s: " << DescribeGame(turns_)
+                 << "\n";
             return false;
         }
-        if (Shown("WinWindow") || Shown("LoseWindow")) {
-            bool won = Shown("WinWindow");
+        Screen screen;
+        if (screen.win || screen.lose) {
+            bool won = screen.win;
             LevelsManager* levels = Find<LevelsManager>();
             ResourceManager* wallet = Find<ResourceManager>();
             out_ << "level " << (levels ? levels->VisualLevelIndex() : 0) << " "
-                 << engine::SceneManager::GetActiveScene().name() << " " << (won ? "won" : "lost") << " money "
-                 << (wallet ? wallet->Money() : 0) << " turns " << turns_.turns() << std::endl;
+                 << engine::SceneManager::GetActiveScene().name() << " " << (won ? "won" : "lost")
+                 << " money " << (wallet ? wallet->Money() : 0) << " turns " << turns_.turns() << std::endl;
             ++played;
             if (!Press("LobbyButton")) return false;
-        } else if (lobby) {
+        } else if (screen.LobbyReady()) {
             Shop();
             if (!Press("PlayButton")) return false;
         } else if (!TakeTurn()) {
@@ -169,11 +185,14 @@ bool Bot::TakeTurn() {
         player->eventOnShoot.Subscribe(player, [this](Arrow* arrow) { lastArrow_ = &arrow->gameObject(); });
     }
     Learn();
+    // Once its draw has found the enemy, a special arrow is worth it: picked on the arrows panel.
+    if (lastHit_) ChooseSpecialArrow();
     float angle = 0, power = 0;
     Aim(angle, power);
     if (EnemyController* enemy = EnemyController::i.get()) enemyHealthBefore_ = enemy->Health()->_currHP;
 
-    engine::Vector2 drag = DragFor(angle, power, player->_maxAngle, joystick->_joystickSo->RadiusInsideCircle());
+    engine::Vector2 drag =
+        DragFor(angle, power, player->_maxAngle, joystick->_joystickSo->RadiusInsideCircle());
     input_.Hold(kTouch);
     constexpr int kMoveFrames = 12;
     for (int i = 1; i <= kMoveFrames; ++i)
@@ -182,8 +201,26 @@ bool Bot::TakeTurn() {
     engine::Ref<PlayerController> watched = player;
     host_.RunUntil([&] { return !watched || watched->Archer()->State() == ArcherState::Aim; }, 3);
     input_.Release(kTouch + drag);
-    host_.RunUntil([&] { return !watched || !watched->ControlActivated(); }, 5);
-    return true;
+    if (host_.RunUntil([&] { return !watched || !watched->ControlActivated(); }, 5)) {
+        missedTouches_ = 0;
+        return true;
+    }
+    // The touch did not reach the joystick (something covers it, or the draw was too weak).
+    if (++missedTouches_ < 5) return true;
+    out_ << "bot: five touches in a row did not shoot in " << engine::SceneManager::GetActiveScene().name()
+         << "\n";
+    return false;
+}
+
+void Bot::ChooseSpecialArrow() {
+    PlayerDataManager* inventory = Find<PlayerDataManager>();
+    if (!inventory) return;
+    // The panel slides in at the start of the turn.
+    host_.RunFor(0.6f);
+    for (ArrowButton* button : engine::FindObjectsOfType<ArrowButton>())
+        if (button->Type() != ArrowType::Base && inventory->GetArrowsCount(button->Type()) > 0 &&
+            PressShown(&button->gameObject()))
+            return;
 }
 
 bool Bot::FollowLesson() {

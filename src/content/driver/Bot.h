@@ -31,6 +31,7 @@ private:
     bool TakeTurn();
     void Aim(float& angle, float& power) const;
     void Learn();
+    void ChooseSpecialArrow();
     void Shop();
     bool FollowLesson();
     bool BuyNext(const char* tab, const std::string& title, int cost);
@@ -48,6 +49,7 @@ private:
     float low_ = 0, high_ = 1;
     bool lastHit_ = false;
     float nudge_ = 0.012f;
+    int missedTouches_ = 0;
     float enemyHealthBefore_ = 0;
     engine::Ref<engine::GameObject> lastArrow_;
     /// The draw that last hit, by scene: a player trying a level again remembers it.

@@ -7,6 +7,7 @@
 #include "duel/PlayerController.h"
 #include "foundation/SimpleTypeName.h"
 #include "platform/camera/Camera.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Renderer.h"
@@ -103,7 +104,7 @@ bool Driver::Execute(const std::string& line) {
             return true;
         case DriverCommand::Kind::Until: {
             bool held = host_.RunUntil([&] { return Holds(c.condition, c.text); }, c.seconds);
-            if (!held) error = "timed out after " + line.substr(line.find_last_of(' ') + 1) + " s";
+            if (!held) error = "timed out after " + engine::NumberText::FormatFloat(c.seconds) + " s";
             answer(held);
             return true;
         }

@@ -64,9 +64,11 @@ DriverCommand DriverCommand::Parse(const std::string& line, std::string& error) 
         } else if (what == "duel-over") {
             c.condition = Condition::DuelOver;
         } else {
-            return fail("until: unknown condition '" + what + "' (window NAME, scene NAME, player-turn, duel-over)");
+            return fail("until: unknown condition '" + what +
+                        "' (window NAME, scene NAME, player-turn, duel-over)");
         }
-        if (args != expected) return fail("until " + what + " takes " + (expected == 3 ? "NAME " : "") + "TIMEOUT");
+        if (args != expected)
+            return fail("until " + what + " takes " + (expected == 3 ? "NAME " : "") + "TIMEOUT");
         if (!number(expected, c.seconds, true)) return fail(error);
         c.kind = Kind::Until;
     } else if (verb == "press") {
@@ -74,7 +76,8 @@ DriverCommand DriverCommand::Parse(const std::string& line, std::string& error) 
         c.text = words[1];
         c.kind = Kind::Press;
     } else if (verb == "tap") {
-        if (!needs(2, "X Y") || !number(1, c.from.x, false) || !number(2, c.from.y, false)) return fail(error);
+        if (!needs(2, "X Y") || !number(1, c.from.x, false) || !number(2, c.from.y, false))
+            return fail(error);
         c.kind = Kind::Tap;
     } else if (verb == "drag") {
         if (!needs(5, "X0 Y0 X1 Y1 SECONDS") || !number(1, c.from.x, false) || !number(2, c.from.y, false) ||

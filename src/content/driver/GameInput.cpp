@@ -56,8 +56,8 @@ engine::GameObject* GameInput::Find(const std::string& path, std::string& error)
     if (found.empty()) {
         error = "no shown object at '" + path + "'";
     } else {
-        error = "'" + path + "' names " + std::to_string(found.size()) + " objects: " + PathOf(*found[0]) + ", " +
-                PathOf(*found[1]) + (found.size() > 2 ? ", ..." : "");
+        error = "'" + path + "' names " + std::to_string(found.size()) + " objects: " + PathOf(*found[0]) +
+                ", " + PathOf(*found[1]) + (found.size() > 2 ? ", ..." : "");
     }
     return nullptr;
 }
@@ -86,7 +86,8 @@ bool GameInput::Press(engine::GameObject& object, std::string& error) {
     for (const engine::Transform* t = hit ? &hit->transform() : nullptr; t && !onTarget; t = t->parent())
         onTarget = &t->gameObject() == target;
     if (!onTarget) {
-        error = "'" + path + "' is covered at its centre by " + (hit ? "'" + PathOf(*hit) + "'" : "nothing that takes the pointer");
+        error = "'" + path + "' is covered at its centre by " +
+                (hit ? "'" + PathOf(*hit) + "'" : "nothing that takes the pointer");
         return false;
     }
     Tap(centre);

@@ -77,7 +77,8 @@ std::int32_t Integer(const json& value, const Where& where) {
 
 std::vector<float> Numbers(const json& value, const Where& where, std::size_t count) {
     if (!value.is_array()) where.Fail(std::string("must be an array of numbers, not ") + TypeName(value));
-    if (count != 0 && value.size() != count) where.Fail("must hold exactly " + std::to_string(count) + " numbers");
+    if (count != 0 && value.size() != count)
+        where.Fail("must hold exactly " + std::to_string(count) + " numbers");
     std::vector<float> out;
     for (std::size_t i = 0; i < value.size(); ++i)
         out.push_back(Number(value[i], where.At(i)));
@@ -107,7 +108,8 @@ void IfPresent(const json& object, const char* key, const Where& where, F&& read
     if (it != object.end()) read(*it, where.At(key));
 }
 
-LevelData::Archer ReadArcher(const json& value, const Where& where, std::initializer_list<const char*> extra) {
+LevelData::Archer ReadArcher(const json& value, const Where& where,
+                             std::initializer_list<const char*> extra) {
     std::vector<const char*> keys{"position", "facing"};
     keys.insert(keys.end(), extra.begin(), extra.end());
     if (!value.is_object()) where.Fail(std::string("must be an object, not ") + TypeName(value));
@@ -127,7 +129,8 @@ LevelData::Terrain ReadTerrain(const json& value, const Where& where) {
     t.cellSize = Number(Required(value, "cellSize", where), where.At("cellSize"));
     if (t.cellSize <= 0) where.At("cellSize").Fail("must be above 0");
     bool hasProfile = value.contains("profile"), hasGrid = value.contains("heights");
-    if (hasProfile == hasGrid) where.Fail("needs exactly one of 'profile' (one row of heights) or 'heights' (rows)");
+    if (hasProfile == hasGrid)
+        where.Fail("needs exactly one of 'profile' (one row of heights) or 'heights' (rows)");
     if (hasProfile) {
         // One row of heights along x, the same for every row along z.
         std::vector<float> row = Numbers(value["profile"], where.At("profile"), 0);
@@ -136,7 +139,8 @@ LevelData::Terrain ReadTerrain(const json& value, const Where& where) {
         for (int r = 0; r < t.rows; ++r)
             t.heights.insert(t.heights.end(), row.begin(), row.end());
     } else {
-        if (value.contains("rows")) where.At("rows").Fail("only goes with 'profile'; 'heights' gives its rows");
+        if (value.contains("rows"))
+            where.At("rows").Fail("only goes with 'profile'; 'heights' gives its rows");
         const json& grid = value["heights"];
         Where gridWhere = where.At("heights");
         if (!grid.is_array()) gridWhere.Fail(std::string("must be an array of rows, not ") + TypeName(grid));
@@ -159,7 +163,8 @@ LevelData::Box ReadBox(const json& value, const Where& where) {
     LevelData::Box box;
     box.center = Vec3(Required(value, "center", where), where.At("center"));
     box.size = Vec3(Required(value, "size", where), where.At("size"));
-    if (box.size.x <= 0 || box.size.y <= 0 || box.size.z <= 0) where.At("size").Fail("every edge must be above 0");
+    if (box.size.x <= 0 || box.size.y <= 0 || box.size.z <= 0)
+        where.At("size").Fail("every edge must be above 0");
     IfPresent(value, "rotation", where, [&](const json& v, const Where& w) { box.rotation = Vec3(v, w); });
     return box;
 }
@@ -184,7 +189,8 @@ LevelData::MovingObstacle ReadMoving(const json& value, const Where& where) {
 
 void ReadEnemyAim(const json& value, const Where& where, LevelData::Enemy& e) {
     e.angleRange = Range(Required(value, "angleRange", where), where.At("angleRange"));
-    e.angleRangeToHitPlayer = Range(Required(value, "angleRangeToHitPlayer", where), where.At("angleRangeToHitPlayer"));
+    e.angleRangeToHitPlayer =
+        Range(Required(value, "angleRangeToHitPlayer", where), where.At("angleRangeToHitPlayer"));
     e.powerRange = Range(Required(value, "powerRange", where), where.At("powerRange"));
     if (e.powerRange.x < 0 || e.powerRange.y > 1) where.At("powerRange").Fail("must lie within 0 to 1");
     IfPresent(value, "successPercent", where, [&](const json& v, const Where& w) {
@@ -207,8 +213,10 @@ void ReadEnemyAim(const json& value, const Where& where, LevelData::Enemy& e) {
 void ReadCamera(const json& value, const Where& where, LevelData::Camera& c) {
     OnlyKeys(value, where, {"point", "playerOffset", "arrowOffset", "fieldOfView", "blendTime"});
     IfPresent(value, "point", where, [&](const json& v, const Where& w) { c.point = Vec3(v, w); });
-    IfPresent(value, "playerOffset", where, [&](const json& v, const Where& w) { c.playerOffset = Vec3(v, w); });
-    IfPresent(value, "arrowOffset", where, [&](const json& v, const Where& w) { c.arrowOffset = Vec3(v, w); });
+    IfPresent(value, "playerOffset", where,
+              [&](const json& v, const Where& w) { c.playerOffset = Vec3(v, w); });
+    IfPresent(value, "arrowOffset", where,
+              [&](const json& v, const Where& w) { c.arrowOffset = Vec3(v, w); });
     IfPresent(value, "fieldOfView", where, [&](const json& v, const Where& w) {
         c.fieldOfView = Number(v, w);
         if (c.fieldOfView <= 1 || c.fieldOfView >= 179) w.Fail("must lie between 1 and 179 degrees");
@@ -220,12 +228,14 @@ void ReadCamera(const json& value, const Where& where, LevelData::Camera& c) {
 }
 
 void ReadDuel(const json& value, const Where& where, LevelData& level) {
-    OnlyKeys(value, where, {"rewardForWin", "rewardForLose", "enemyForceFailShootTurns", "cameraSpeed", "playerHealth"});
+    OnlyKeys(value, where,
+             {"rewardForWin", "rewardForLose", "enemyForceFailShootTurns", "cameraSpeed", "playerHealth"});
     IfPresent(value, "playerHealth", where, [&](const json& v, const Where& w) {
         level.playerHealth = static_cast<float>(Integer(v, w));
         if (level.playerHealth < 1) w.Fail("must be 1 or more");
     });
-    IfPresent(value, "rewardForWin", where, [&](const json& v, const Where& w) { level.rewardForWin = Integer(v, w); });
+    IfPresent(value, "rewardForWin", where,
+              [&](const json& v, const Where& w) { level.rewardForWin = Integer(v, w); });
     IfPresent(value, "rewardForLose", where,
               [&](const json& v, const Where& w) { level.rewardForLose = Integer(v, w); });
     IfPresent(value, "enemyForceFailShootTurns", where,
@@ -241,13 +251,17 @@ void ReadAimTutorial(const json& value, const Where& where, LevelData::AimTutori
     a.angle = Number(Required(value, "angle", where), where.At("angle"));
     a.power = Number(Required(value, "power", where), where.At("power"));
     if (a.power <= 0 || a.power > 1) where.At("power").Fail("must lie above 0 and up to 1");
-    IfPresent(value, "angleTolerance", where, [&](const json& v, const Where& w) { a.angleTolerance = Number(v, w); });
-    IfPresent(value, "powerTolerance", where, [&](const json& v, const Where& w) { a.powerTolerance = Number(v, w); });
+    IfPresent(value, "angleTolerance", where,
+              [&](const json& v, const Where& w) { a.angleTolerance = Number(v, w); });
+    IfPresent(value, "powerTolerance", where,
+              [&](const json& v, const Where& w) { a.powerTolerance = Number(v, w); });
     if (a.angleTolerance <= 0) where.At("angleTolerance").Fail("must be above 0");
     if (a.powerTolerance <= 0) where.At("powerTolerance").Fail("must be above 0");
 }
 
-bool Inside(Vector3 p, Vector2 min, Vector2 max) { return p.x > min.x && p.x < max.x && p.y > min.y && p.y < max.y; }
+bool Inside(Vector3 p, Vector2 min, Vector2 max) {
+    return p.x > min.x && p.x < max.x && p.y > min.y && p.y < max.y;
+}
 
 // The archers must stand on the ground, inside the stage, the player on the left.
 void CheckPlacement(const LevelData& level, const Where& where) {
@@ -256,11 +270,13 @@ void CheckPlacement(const LevelData& level, const Where& where) {
     for (auto [archer, key] : {std::pair{&level.player, "player"}, std::pair{&level.enemy, "enemy"}}) {
         Where w = where.At(key).At("position");
         Vector3 p = archer->position;
-        if (p.x < t.origin.x || p.x > far.x || p.z < t.origin.z || p.z > far.z) w.Fail("lies outside the terrain");
+        if (p.x < t.origin.x || p.x > far.x || p.z < t.origin.z || p.z > far.z)
+            w.Fail("lies outside the terrain");
         if (!Inside(p, level.boundsMin, level.boundsMax)) w.Fail("lies outside the bounds");
         float ground = t.HeightAt(p.x, p.z);
         if (std::abs(p.y - ground) > 0.25f)
-            w.Fail("stands at height " + std::to_string(p.y) + " but the ground there is at " + std::to_string(ground));
+            w.Fail("stands at height " + std::to_string(p.y) + " but the ground there is at " +
+                   std::to_string(ground));
     }
     if (level.player.position.x >= level.enemy.position.x)
         where.At("enemy").At("position").Fail("must lie to the right of (above the x of) the player");
@@ -292,13 +308,15 @@ LevelData LevelLoader::Parse(const std::string& text, const std::string& fileNam
         root.Fail(std::string("not valid JSON: ") + e.what());
     }
     OnlyKeys(doc, root,
-             {"player", "enemy", "terrain", "bounds", "boxes", "movingObstacles", "camera", "duel", "aimTutorial"});
+             {"player", "enemy", "terrain", "bounds", "boxes", "movingObstacles", "camera", "duel",
+              "aimTutorial"});
     LevelData level;
     level.name = name;
     level.player = ReadArcher(Required(doc, "player", root), root.At("player"), {});
     const json& enemy = Required(doc, "enemy", root);
-    level.enemy = ReadArcher(enemy, root.At("enemy"),
-                             {"angleRange", "angleRangeToHitPlayer", "powerRange", "successPercent", "arrowType"});
+    level.enemy =
+        ReadArcher(enemy, root.At("enemy"),
+                   {"angleRange", "angleRangeToHitPlayer", "powerRange", "successPercent", "arrowType"});
     ReadEnemyAim(enemy, root.At("enemy"), level.enemyAim);
     level.terrain = ReadTerrain(Required(doc, "terrain", root), root.At("terrain"));
 
@@ -318,7 +336,8 @@ LevelData LevelLoader::Parse(const std::string& text, const std::string& fileNam
         });
     };
     list("boxes", [&](const json& v, const Where& w) { level.boxes.push_back(ReadBox(v, w)); });
-    list("movingObstacles", [&](const json& v, const Where& w) { level.movingObstacles.push_back(ReadMoving(v, w)); });
+    list("movingObstacles",
+         [&](const json& v, const Where& w) { level.movingObstacles.push_back(ReadMoving(v, w)); });
     IfPresent(doc, "camera", root, [&](const json& v, const Where& w) { ReadCamera(v, w, level.camera); });
     IfPresent(doc, "duel", root, [&](const json& v, const Where& w) { ReadDuel(v, w, level); });
     IfPresent(doc, "aimTutorial", root, [&](const json& v, const Where& w) {
@@ -337,13 +356,16 @@ LevelData LevelLoader::Load(const std::filesystem::path& file) {
     return Parse(text.str(), file.string(), file.stem().string());
 }
 
-std::vector<LevelData> LevelLoader::LoadAll(const std::filesystem::path& folder, const std::vector<std::string>& names) {
+std::vector<LevelData> LevelLoader::LoadAll(const std::filesystem::path& folder,
+                                            const std::vector<std::string>& names) {
     std::vector<LevelData> levels;
     for (const std::string& name : names)
         levels.push_back(Load(folder / (name + ".json")));
     return levels;
 }
 
-std::filesystem::path LevelLoader::DefaultFolder(const std::filesystem::path& assetsRoot) { return assetsRoot / "levels"; }
+std::filesystem::path LevelLoader::DefaultFolder(const std::filesystem::path& assetsRoot) {
+    return assetsRoot / "levels";
+}
 
 }  // namespace content

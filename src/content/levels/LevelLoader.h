@@ -18,7 +18,8 @@ public:
     /// The same from text; `fileName` names the source in error messages. The level takes the name.
     static LevelData Parse(const std::string& text, const std::string& fileName, const std::string& name);
     /// Every named level from `folder`, in the order given.
-    static std::vector<LevelData> LoadAll(const std::filesystem::path& folder, const std::vector<std::string>& names);
+    static std::vector<LevelData> LoadAll(const std::filesystem::path& folder,
+                                          const std::vector<std::string>& names);
 
     /// The levels folder of the source tree's assets.
     static std::filesystem::path DefaultFolder(const std::filesystem::path& assetsRoot);

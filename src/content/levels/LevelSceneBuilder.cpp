@@ -6,6 +6,8 @@
 #include "content/prefabs/ArrowPrefab.h"
 #include "content/prefabs/MoveableObstaclePrefab.h"
 #include "content/prefabs/TrajectoryDotPrefab.h"
+#include "duel/Archer.h"
+#include "duel/Arrow.h"
 #include "duel/EnemyController.h"
 #include "duel/Health.h"
 #include "duel/JoyStick.h"
@@ -36,6 +38,8 @@ using engine::Vector3;
 namespace content {
 namespace {
 
+constexpr const char* kArrowTag = "Arrow";
+
 const engine::MaterialRef& GroundMaterial() {
     static auto m = engine::Material::Create("ground", {0.42f, 0.62f, 0.3f, 1});
     return m;
@@ -50,8 +54,8 @@ void BuildTerrain(const LevelData::Terrain& t) {
     object->transform().SetPosition(t.origin);
     object->AddComponent<engine::TerrainCollider>()->SetHeights(t.columns, t.rows, t.cellSize, t.heights);
     Vector3 size = t.size();
-    auto* mesh = object->AddComponent<engine::MeshRenderer>(engine::MeshShape::Terrain, Vector3(size.x, 1, size.z),
-                                                            GroundMaterial());
+    auto* mesh = object->AddComponent<engine::MeshRenderer>(engine::MeshShape::Terrain,
+                                                            Vector3(size.x, 1, size.z), GroundMaterial());
     // The collider's grid starts at the origin; the mesh is centred on its offset.
     mesh->offset = {size.x / 2, 0, size.z / 2};
     mesh->heights = t.heights;
@@ -68,9 +72,15 @@ void BuildBorders(const LevelData& level) {
         Vector3 center, size;
     };
     const Slab slabs[] = {
-        {"BorderLeft", {min.x - kThickness / 2, centre.y, 0}, {kThickness, extent.y + 2 * kThickness, kDepth}},
-        {"BorderRight", {max.x + kThickness / 2, centre.y, 0}, {kThickness, extent.y + 2 * kThickness, kDepth}},
-        {"BorderBottom", {centre.x, min.y - kThickness / 2, 0}, {extent.x + 2 * kThickness, kThickness, kDepth}},
+        {"BorderLeft",
+         {min.x - kThickness / 2, centre.y, 0},
+         {kThickness, extent.y + 2 * kThickness, kDepth}},
+        {"BorderRight",
+         {max.x + kThickness / 2, centre.y, 0},
+         {kThickness, extent.y + 2 * kThickness, kDepth}},
+        {"BorderBottom",
+         {centre.x, min.y - kThickness / 2, 0},
+         {extent.x + 2 * kThickness, kThickness, kDepth}},
         {"BorderTop", {centre.x, max.y + kThickness / 2, 0}, {extent.x + 2 * kThickness, kThickness, kDepth}},
     };
     GameObject* holder = GameObject::Create("LevelBorders");
@@ -117,9 +127,24 @@ void BuildMovingObstacles(const LevelData& level, const DuelAssets& assets) {
     }
 }
 
+// Arrows pass through arrows: one stuck in an archer would otherwise catch every later arrow aimed
+// there, and the archer behind it could no longer be hit.
+engine::Prefab<Arrow> PassingArrow(const engine::Prefab<Arrow>& arrow) {
+    auto build = arrow.builder();
+    return engine::Prefab<Arrow>(arrow.name(), [build] {
+        GameObject* root = build();
+        if (!root) return root;
+        root->SetTag(kArrowTag);
+        if (auto* component = root->GetComponent<Arrow>()) component->_ignoreTags.push_back(kArrowTag);
+        return root;
+    });
+}
+
 GameObject* PlaceArcher(ArcherSide side, const LevelData::Archer& archer, const DuelAssets& assets) {
     GameObject* root = ArcherPrefab(side, assets).builder()();
     root->transform().SetPositionAndRotation(archer.position, engine::Math::Euler(0, archer.facing, 0));
+    auto* shooter = root->GetComponent<::Archer>();
+    shooter->_arrowTemplate = PassingArrow(shooter->_arrowTemplate);
     return root;
 }
 

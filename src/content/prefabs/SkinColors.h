@@ -12,4 +12,15 @@ engine::Color ColorOf(ArrowSkin skin);
 engine::Color ColorOf(BowSkin skin);
 engine::Color ColorOf(ArcherSkin skin);
 
+/// The colours an animal is painted in besides its body colour: `belly` for the lighter front, muzzle
+/// and paws; `accent` for the bill, inner ears, collar, back spikes or snout; `detail` for stripes,
+/// wing patches, floppy ears or hooves.
+struct SkinPalette {
+    engine::Color body, belly, accent, detail;
+};
+SkinPalette PaletteOf(ArcherSkin skin);
+
+/// The second colour of a bow: its grip wrap, tips and fittings.
+engine::Color TrimColorOf(BowSkin skin);
+
 }  // namespace content

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "content/boot/BuildList.h"
+#include "content/boot/GameContent.h"
+#include "duel/EnemyController.h"
+#include "duel/Health.h"
+#include "duel/JoyStick.h"
+#include "duel/LevelController.h"
+#include "duel/MoveableObstacle.h"
+#include "duel/PlayerController.h"
+#include "foundation/LevelManagersSystem.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/core/Prefab.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/TerrainCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/Preferences.h"
+#include "support/TestWorld.h"
+#include "ui/TutorialProjection.h"
+
+namespace {
+
+// Every level scene carries what the duel looks up, placed as its data says.
+TEST(LevelScene, BuildsEveryPieceTheDuelLooksUp) {
+    auto content = content::GameContent::Load(testing_support::SourceDir() / "assets");
+    for (const auto& [name, level] : content->levels) {
+        SCOPED_TRACE(name);
+        testing_support::TestWorld world;
+        engine::Preferences::OpenInMemory(world.runtime);
+        world.runtime.SetBuildList(content::BuildList(content, {.startScene = name}));
+        ASSERT_TRUE(world.runtime.LoadSceneNow(world.runtime.BuildIndexOf(name)));
+        world.RunFrames(1);
+
+        EXPECT_NE(LevelManagersSystem::Get<LevelController>(), nullptr);
+        EXPECT_NE(LevelManagersSystem::Get<JoyStick>(), nullptr);
+        ASSERT_TRUE(PlayerController::i && EnemyController::i);
+        EXPECT_EQ(PlayerController::i->transform().position(), level.player.position);
+        EXPECT_EQ(EnemyController::i->transform().position(), level.enemy.position);
+        EXPECT_NEAR(PlayerController::i->transform().forward().x, 1, 1e-4) << "the player faces the enemy";
+        EXPECT_NEAR(EnemyController::i->transform().forward().x, -1, 1e-4);
+        EXPECT_EQ(EnemyController::i->AngleRangeToHitPlayer(), level.enemyAim.angleRangeToHitPlayer);
+        if (level.playerHealth > 0) {
+            EXPECT_FLOAT_EQ(PlayerController::i->Health()->_maxHP, level.playerHealth);
+        }
+
+        auto* terrain = engine::FindObjectOfType<engine::TerrainCollider>();
+        ASSERT_NE(terrain, nullptr);
+        EXPECT_EQ(terrain->columns(), level.terrain.columns);
+        auto* ground = terrain->GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(ground, nullptr);
+        EXPECT_EQ(ground->shape, engine::MeshShape::Terrain);
+        EXPECT_FLOAT_EQ(
+            terrain->SampleHeight(level.player.position.x - level.terrain.origin.x, -level.terrain.origin.z),
+            level.player.position.y);
+
+        int borders = 0, rocks = 0;
+        for (auto* box : engine::FindObjectsOfType<engine::BoxCollider>()) {
+            if (box->CompareTag("LevelBorder")) {
+                ++borders;
+                EXPECT_TRUE(box->isTrigger());
+            } else if (box->GetComponent<engine::MeshRenderer>()) {
+                ++rocks;
+            }
+        }
+        EXPECT_EQ(borders, 4);
+        EXPECT_EQ(rocks, static_cast<int>(level.boxes.size()));
+        EXPECT_EQ(engine::FindObjectsOfType<MoveableObstacle>().size(), level.movingObstacles.size());
+        EXPECT_EQ(engine::FindObjectsOfType<engine::VirtualCamera>().size(), 2u);
+        EXPECT_NE(engine::Camera::main(), nullptr);
+        auto tutorials = engine::FindObjectsOfType<TutorialProjection>();
+        EXPECT_EQ(tutorials.size(), level.hasAimTutorial ? 1u : 0u);
+    }
+}
+
+}  // namespace
