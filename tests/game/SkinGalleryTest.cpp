@@ -30,15 +30,31 @@ struct Studio {
     std::unique_ptr<Renderer> renderer;
     int width, height;
 
+    Color skyTop, skyHorizon;
+
     Studio(int w, int h) : width(w), height(h) {
         surface = OffscreenSurface::Create(width, height);
         if (!surface) return;
         surface->Bind();
         renderer = std::make_unique<Renderer>();
-        renderer->skyTop = renderer->skyHorizon = kBackdrop;
+        skyTop = renderer->skyTop;
+        skyHorizon = renderer->skyHorizon;
     }
 
+    // Against the backdrop, for silhouettes.
     Picture Shoot(const CameraView& view) {
+        renderer->skyTop = renderer->skyHorizon = kBackdrop;
+        return Draw(view);
+    }
+
+    // Against the game's sky, for people to look at.
+    Picture Portrait(const CameraView& view) {
+        renderer->skyTop = skyTop;
+        renderer->skyHorizon = skyHorizon;
+        return Draw(view);
+    }
+
+    Picture Draw(const CameraView& view) {
         surface->Bind();
         renderer->DrawScene(view, width, height);
         return renderer->ReadPixels(width, height);
@@ -106,6 +122,7 @@ bool CoveredNear(const Mask& mask, int width, Vector2 at, int radius) {
 // Pictures of the same height side by side.
 Picture SideBySide(const std::vector<Picture>& pictures) {
     Picture sheet;
+    if (pictures.empty()) return sheet;
     sheet.height = pictures.front().height;
     for (const Picture& p : pictures)
         sheet.width += p.width;
@@ -127,9 +144,14 @@ Picture Stacked(const Picture& top, const Picture& bottom) {
     return sheet;
 }
 
+const char* KeepFolder() {
+    return std::getenv("ARCHER_KEEP_PICTURES");
+}
+
 void Keep(const Picture& picture, const char* name) {
-    if (const char* keep = std::getenv("ARCHER_KEEP_PICTURES"))
-        picture.SavePng(std::filesystem::path(keep) / name);
+    if (const char* folder = KeepFolder()) {
+        EXPECT_TRUE(picture.SavePng(std::filesystem::path(folder) / name));
+    }
 }
 
 // A skin seen from the front, turned a little to show its profile, and from the side as the duel
@@ -159,7 +181,8 @@ TEST(SkinGallery, EveryAnimalHasItsOwnSilhouette) {
     std::vector<GameObject*> stands;
     for (int i = 0; i < kSkins; ++i) {
         GameObject* stand = GameObject::Create("Stand");
-        content::BuildArcherSkinModel(static_cast<ArcherSkin>(i), stand->transform(), assets.archerController);
+        content::BuildArcherSkinModel(static_cast<ArcherSkin>(i), stand->transform(),
+                                      assets.archerController);
         stands.push_back(stand);
     }
     studio.world.RunFor(0.5f);  // into the idle pose
@@ -171,11 +194,11 @@ TEST(SkinGallery, EveryAnimalHasItsOwnSilhouette) {
             stands[static_cast<std::size_t>(j)]->SetActive(i == j);
         Transform& stand = stands[static_cast<std::size_t>(i)]->transform();
         stand.SetEulerAngles({0, kFrontYaw, 0});
-        fronts.push_back(studio.Shoot(SkinCamera()));
+        Mask mask = SilhouetteOf(studio.Shoot(SkinCamera()));
+        if (KeepFolder()) fronts.push_back(studio.Portrait(SkinCamera()));
         stand.SetEulerAngles({0, kSideYaw, 0});
-        sides.push_back(studio.Shoot(SkinCamera()));
-        Mask mask = SilhouetteOf(fronts.back());
-        Mask side = SilhouetteOf(sides.back());
+        Mask side = SilhouetteOf(studio.Shoot(SkinCamera()));
+        if (KeepFolder()) sides.push_back(studio.Portrait(SkinCamera()));
         mask.insert(mask.end(), side.begin(), side.end());
         masks.push_back(Coarse(mask, studio.width, kSkinCell));
     }
@@ -214,7 +237,7 @@ TEST(BowGallery, EveryBowHasItsOwnSilhouetteAndItsStringEndsAtItsTips) {
     for (int i = 0; i < kBows; ++i) {
         bow->ChangeBowSkin(i);
         studio.world.RunFrames(1);
-        pictures.push_back(studio.Shoot(view));
+        if (KeepFolder()) pictures.push_back(studio.Portrait(view));
         for (GameObject* s : strings)
             s->SetActive(false);
         masks.push_back(SilhouetteOf(studio.Shoot(view)));

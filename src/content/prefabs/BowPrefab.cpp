@@ -57,7 +57,7 @@ std::vector<Vector3> Arc(float front, Vector3 to, int segments) {
 
 // A plain wooden bow: one smooth arc and a leather grip.
 void BuildSelfBow(Transform& model, Color wood, Color trim) {
-    AddLimbs(model, Arc(0.02f, kTip, 6), 0.05f, 0.026f, wood);
+    AddLimbs(model, Arc(0.02f, kTip, 6), 0.06f, 0.03f, wood);
     AddMesh(model, "Grip", MeshShape::Cylinder, {0.06f, 0.16f, 0.065f}, trim, {0, 0, 0.015f});
     for (float half : {1.0f, -1.0f})
         AddMesh(model, "Nock", MeshShape::Sphere, Vector3(0.035f), trim, Half(kTip, half));
