@@ -10,9 +10,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/NumberText.h"
 #include "platform/host/HeadlessHost.h"
-#if ARCHER_HAS_WINDOW_HOST
 #include "platform/host/WindowHost.h"
-#endif
 #include "platform/publisher/Publisher.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiRenderer.h"
@@ -121,13 +119,6 @@ void SayHowToRunHeadless() {
 
 }  // namespace
 
-#if !ARCHER_HAS_WINDOW_HOST
-int RunWindow(engine::Runtime&) {
-    std::fprintf(stderr, "archer-duel: this build has no window host.\n");
-    SayHowToRunHeadless();
-    return 1;
-}
-#else
 int RunWindow(engine::Runtime& runtime) {
     auto window = engine::WindowHost::Create(runtime, {});
     if (!window) {
@@ -162,6 +153,5 @@ int RunWindow(engine::Runtime& runtime) {
     window->Run();
     return 0;
 }
-#endif
 
 }  // namespace app

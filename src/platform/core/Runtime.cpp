@@ -90,7 +90,10 @@ void Runtime::RunStarts() {
         pendingStart_[i] = nullptr;
         b->Start();
     }
-    std::erase_if(pendingStart_, [](Behaviour* b) { return b == nullptr || b->started_; });
+    // Components that are not enabled and active leave the list; becoming so puts them back (see
+    // RefreshEnabled), so the list never fills up with the inactive parts of clones.
+    std::erase_if(pendingStart_,
+                  [](Behaviour* b) { return b == nullptr || b->started_ || !b->activeEnabled_; });
 }
 
 void Runtime::Frame(float realSeconds) {
@@ -195,7 +198,6 @@ int Runtime::TargetSceneForNewRoot() const {
 void Runtime::RegisterBehaviour(Behaviour* b) {
     b->listIndex_ = behaviours_.size();
     behaviours_.push_back(b);
-    pendingStart_.push_back(b);
     if (!buildStack_.empty()) {
         b->pendingBuild_ = true;
         buildStack_.back().emplace_back(b);

@@ -47,7 +47,7 @@ public:
     int drawableHeight() const;
 
 private:
-    explicit WindowHost(Runtime& runtime) : runtime_(runtime) {}
+    explicit WindowHost(Runtime& runtime);
     struct State;
     Runtime& runtime_;
     std::unique_ptr<State> state_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Probe.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/SceneManager.h"
@@ -71,6 +73,27 @@ TEST(Lifecycle, InactiveObjectsWakeOnFirstActivationAndDisableOnDeactivation) {
     child->GetComponent<Probe>()->SetEnabled(false);
     parent->SetActive(true);
     EXPECT_EQ(journal, (Journal{"c.Awake", "c.OnEnable", "c.OnDisable"}));
+}
+
+TEST(Lifecycle, StartRunsOnceWhenAComponentFirstRunsEnabledAndActive) {
+    Journal journal;
+    TestWorld world;
+    auto* hidden = GameObject::Create("hidden");
+    hidden->SetActive(false);
+    hidden->AddComponent<Probe>(&journal, "h");
+    auto* disabled = GameObject::Create("disabled")->AddComponent<Probe>(&journal, "d");
+    disabled->SetEnabled(false);
+    world.RunFrames(3);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "h.Start"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "d.Start"), 0);
+    hidden->SetActive(true);
+    disabled->SetEnabled(true);
+    world.RunFrames(1);
+    hidden->SetActive(false);
+    hidden->SetActive(true);
+    world.RunFrames(2);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "h.Start"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "d.Start"), 1);
 }
 
 TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndDelayedDestroyWaitsScaledTime) {

@@ -14,6 +14,8 @@ struct WindowHost::State {
     bool mouseDown = false;
 };
 
+WindowHost::WindowHost(Runtime& runtime) : runtime_(runtime) {}
+
 std::unique_ptr<WindowHost> WindowHost::Create(Runtime& runtime, const Settings& settings) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("cannot open a window: ") + SDL_GetError());
