@@ -38,8 +38,6 @@ using engine::Vector3;
 namespace content {
 namespace {
 
-constexpr const char* kArrowTag = "Arrow";
-
 const engine::MaterialRef& GroundMaterial() {
     static auto m = engine::Material::Create("ground", {0.42f, 0.62f, 0.3f, 1});
     return m;
@@ -127,24 +125,9 @@ void BuildMovingObstacles(const LevelData& level, const DuelAssets& assets) {
     }
 }
 
-// Arrows pass through arrows: one stuck in an archer would otherwise catch every later arrow aimed
-// there, and the archer behind it could no longer be hit.
-engine::Prefab<Arrow> PassingArrow(const engine::Prefab<Arrow>& arrow) {
-    auto build = arrow.builder();
-    return engine::Prefab<Arrow>(arrow.name(), [build] {
-        GameObject* root = build();
-        if (!root) return root;
-        root->SetTag(kArrowTag);
-        if (auto* component = root->GetComponent<Arrow>()) component->_ignoreTags.push_back(kArrowTag);
-        return root;
-    });
-}
-
 GameObject* PlaceArcher(ArcherSide side, const LevelData::Archer& archer, const DuelAssets& assets) {
     GameObject* root = ArcherPrefab(side, assets).builder()();
     root->transform().SetPositionAndRotation(archer.position, engine::Math::Euler(0, archer.facing, 0));
-    auto* shooter = root->GetComponent<::Archer>();
-    shooter->_arrowTemplate = PassingArrow(shooter->_arrowTemplate);
     return root;
 }
 

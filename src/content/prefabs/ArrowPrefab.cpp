@@ -14,6 +14,9 @@ namespace content {
 engine::Prefab<Arrow> ArrowPrefab(const std::string& ownTag) {
     return engine::Prefab<Arrow>("Arrow", [ownTag] {
         GameObject* root = GameObject::Create("Arrow");
+        // Arrows pass through arrows: one stuck in an archer would otherwise catch every later arrow
+        // aimed there, and the archer behind it could no longer be hit.
+        root->SetTag(kArrowTag);
         auto* body = root->AddComponent<engine::Rigidbody>();
         body->SetMass(kArrowMass);
         body->SetDrag(0);
@@ -26,7 +29,7 @@ engine::Prefab<Arrow> ArrowPrefab(const std::string& ownTag) {
         capsule->SetHeight(kArrowLength);
         auto* arrow = root->AddComponent<Arrow>();
         arrow->_rb = body;
-        arrow->_ignoreTags = {ownTag};
+        arrow->_ignoreTags = {ownTag, kArrowTag};
 
         // The model rocks about the head, where it sticks.
         GameObject* pivot = GameObject::Create("RotationPoint", root->transform());

@@ -11,6 +11,8 @@ namespace content {
 inline constexpr float kArrowMass = 0.1f;
 /// Length of the arrow along its forward axis, in metres; its origin is the middle of the shaft.
 inline constexpr float kArrowLength = 0.8f;
+/// The tag of every arrow; arrows ignore it, so they pass through one another.
+inline constexpr const char* kArrowTag = "Arrow";
 
 /// A shot arrow: a continuous-collision rigid body with a thin solid capsule along its forward, the ten
 /// arrow models under a rocking pivot at the head. `ownTag` ("Player" or "Enemy") is passed through,
