@@ -48,15 +48,15 @@ TEST(LobbyTutorial, OpensTheFirstDueLessonByItsStoredFlagsAndTheBalance) {
         int arrow, bow, skin, money;
         const char* expected;
     };
-    // Prices: the second-cheapest arrow 10, bow s2 80, skin Cat 100.
+    // Prices: the second-cheapest arrow 10, bow s2 120, skin Cat 200.
     const Case cases[] = {
         {0, 0, 0, 0, "Arrow/Step0"},
-        {1, 0, 0, 79, ""},
-        {1, 0, 0, 80, "Bow/Step0"},
-        {1, 1, 0, 99, ""},
-        {1, 1, 0, 100, "Skin/Step0"},
-        {1, 0, 1, 80, "Bow/Step0"},
-        {1, 0, 1, 79, ""},
+        {1, 0, 0, 119, ""},
+        {1, 0, 0, 120, "Bow/Step0"},
+        {1, 1, 0, 199, ""},
+        {1, 1, 0, 200, "Skin/Step0"},
+        {1, 0, 1, 120, "Bow/Step0"},
+        {1, 0, 1, 119, ""},
         {2, 1, 1, 0, "Arrow/Step0"},
         {1, 1, 1, 5000, ""},
         {1, 2, 0, 5000, "Bow/Step0"},
@@ -114,11 +114,11 @@ TEST(LobbyTutorial, TheBowLessonWaitsUntilTheBowIsAffordableThenTheSkinLessonFol
     w.Boot();
     EXPECT_EQ(w.ShownLesson(), "");
 
-    w.wallet->AddMoney(30);
+    w.wallet->AddMoney(70);
     w.ReopenLobby();
     ASSERT_EQ(w.ShownLesson(), "Bow/Step0");
     EXPECT_EQ(Find(w.tutorial(), "BowTutorial/Step2/Content/Hint/Cost").GetComponent<engine::Text>()->text,
-              "80");
+              "120");
     w.TapLobby("Content/BowTab");
     w.TapLobby("Content/RightButton");
     ASSERT_EQ(w.ShownLesson(), "Bow/Step2");
@@ -131,13 +131,13 @@ TEST(LobbyTutorial, TheBowLessonWaitsUntilTheBowIsAffordableThenTheSkinLessonFol
     EXPECT_EQ(engine::Preferences::GetInt("LobbyTutorial_bowCompleted", 0), 1);
     EXPECT_EQ(w.ShownLesson(), "");
 
-    // Cat costs 100: the skin lesson waits for it too.
-    w.wallet->AddMoney(99);
+    // Cat costs 200: the skin lesson waits for it too.
+    w.wallet->AddMoney(199);
     w.ReopenLobby();
     EXPECT_EQ(w.ShownLesson(), "");
     w.wallet->AddMoney(1);
     w.ReopenLobby();
     EXPECT_EQ(w.ShownLesson(), "Skin/Step0");
     EXPECT_EQ(Find(w.tutorial(), "SkinTutorial/Step2/Content/Hint/Cost").GetComponent<engine::Text>()->text,
-              "100");
+              "200");
 }

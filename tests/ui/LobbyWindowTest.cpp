@@ -70,13 +70,13 @@ TEST(LobbyShop, ShowsEachSkinAndBowStateForWhatIsOwnedSelectedAndAffordable) {
     };
     const Case cases[] = {
         {"selected duck", "SkinTab", "0", 0, 0, 0, "Selected", "Duck"},
-        {"cat just too dear", "SkinTab", "0", 0, 99, 1, "NotEnoughMoney 100", "Cat"},
-        {"cat for exactly its price", "SkinTab", "0", 0, 100, 1, "CanBuy 100", "Cat"},
+        {"cat just too dear", "SkinTab", "0", 0, 199, 1, "NotEnoughMoney 200", "Cat"},
+        {"cat for exactly its price", "SkinTab", "0", 0, 200, 1, "CanBuy 200", "Cat"},
         {"cat owned", "SkinTab", "0|1", 0, 0, 1, "Bought", "Cat"},
-        {"pig with plenty", "SkinTab", "0", 0, 5000, 5, "CanBuy 600", "Pig"},
+        {"pig with plenty", "SkinTab", "0", 0, 5000, 5, "CanBuy 800", "Pig"},
         {"selected short bow", "BowTab", "0", 0, 0, 0, "Selected", "Short Bow"},
-        {"hunter bow just too dear", "BowTab", "0", 0, 79, 1, "NotEnoughMoney 80", "Hunter Bow"},
-        {"hunter bow for exactly its price", "BowTab", "0", 0, 80, 1, "CanBuy 80", "Hunter Bow"},
+        {"hunter bow just too dear", "BowTab", "0", 0, 119, 1, "NotEnoughMoney 120", "Hunter Bow"},
+        {"hunter bow for exactly its price", "BowTab", "0", 0, 120, 1, "CanBuy 120", "Hunter Bow"},
         {"selected hunter bow", "BowTab", "0|1", 1, 0, 0, "Selected", "Hunter Bow"},
         {"owned short bow beside it", "BowTab", "0|1", 1, 0, 4, "Bought", "Short Bow"},
     };
@@ -169,10 +169,10 @@ TEST(LobbyShop, ShowsTheShownArrowsDescriptionAndNoPurchaseForTheBaseArrow) {
 }
 
 TEST(LobbyShop, BuyingASkinLeavesItBoughtAndSelectingItMovesTheSelection) {
-    Lobby w(150);
+    Lobby w(250);
     w.Boot();
     w.TapLobby("Content/RightButton");
-    ASSERT_EQ(w.SkinPanel(), "CanBuy 100");
+    ASSERT_EQ(w.SkinPanel(), "CanBuy 200");
     w.TapLobby("Content/NotArrowPanel/CanBuyButton");
     EXPECT_EQ(w.Money(), "50");
     EXPECT_EQ(w.SkinPanel(), "Bought");
@@ -185,13 +185,13 @@ TEST(LobbyShop, BuyingASkinLeavesItBoughtAndSelectingItMovesTheSelection) {
     w.TapLobby("Content/LeftButton");
     EXPECT_EQ(w.Title(), "Duck");
     EXPECT_EQ(w.SkinPanel(), "Bought");
-    // Dino costs 200: out of reach with what is left.
+    // Dino costs 300: out of reach with what is left.
     w.TapLobby("Content/RightButton");
     w.TapLobby("Content/RightButton");
-    EXPECT_EQ(w.SkinPanel(), "NotEnoughMoney 200");
+    EXPECT_EQ(w.SkinPanel(), "NotEnoughMoney 300");
     w.TapLobby("Content/NotArrowPanel/CantBuyButton");
     EXPECT_EQ(w.Money(), "50");
-    EXPECT_EQ(w.SkinPanel(), "NotEnoughMoney 200");
+    EXPECT_EQ(w.SkinPanel(), "NotEnoughMoney 300");
 }
 
 TEST(LobbyShop, BuysArrowsOneOrTenAtATimeAndCountsThem) {

@@ -47,7 +47,7 @@ TEST(WindowPictures, TheLobbyDrawsItsAffordablePurchaseOnEveryScreenShape) {
         if (!surface) GTEST_SKIP() << "no GL ES 3 context on this machine";
         engine::Preferences::SetInt("LevelManager_tutorialFinished", 1);
         engine::Preferences::SetInt("LobbyTutorial_arrowCompleted", 1);
-        engine::Preferences::SetInt("ResourceManager_money", 150);
+        engine::Preferences::SetInt("ResourceManager_money", 250);  // Cat, shown next, costs 200
         w.Boot();
         Tap(*w.windows.lobby, "Content/RightButton");
 
