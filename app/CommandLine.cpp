@@ -27,6 +27,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--print-save") {
             o.printSave = true;
+        } else if (a == "--older-framework") {
+            o.olderFramework = true;
         } else if (a == "--data-dir") {
             o.dataDir = v;
         } else if (a == "--calibrate") {
@@ -50,12 +52,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (modes > 1) return fail("--calibrate, --script, --autoplay and --print-save exclude each other");
     if (!o.calibrate.empty() && !o.dataDir.empty())
         return fail("--calibrate never touches a save; leave out --data-dir");
+    if (o.olderFramework && (!o.calibrate.empty() || o.autoplay > 0))
+        return fail(
+            "--older-framework runs the older game loop's own scenes: no --calibrate or --autoplay there");
     return result;
 }
 
 std::string Usage() {
     return "usage: archer-duel [--headless] [--data-dir DIR] [--seed N]\n"
            "                   [--calibrate LEVEL | --print-save | --script FILE|- | --autoplay N]\n"
+           "                   [--older-framework]\n"
            "  --headless        run without a window, as fast as the machine goes; alone, it reads\n"
            "                    driver commands from standard input (as --script -)\n"
            "  --data-dir DIR    keep the save in DIR instead of the user's data folder\n"
@@ -64,7 +70,8 @@ std::string Usage() {
            "                    position in the scene list from 1) and print the result line\n"
            "  --print-save      print every key of the save with its type and value, sorted by key\n"
            "  --script FILE     play headless by the driver commands in FILE ('-': standard input)\n"
-           "  --autoplay N      let the bot play N levels headless, one line per level\n";
+           "  --autoplay N      let the bot play N levels headless, one line per level\n"
+           "  --older-framework start the older game-loop framework's own scenes instead of the game\n";
 }
 
 }  // namespace app

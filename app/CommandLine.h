@@ -15,8 +15,9 @@ struct Options {
     std::optional<std::uint32_t> seed;
     std::string calibrate;  // a scene name or its position in the scene list from 1; empty: none
     bool printSave = false;
-    std::string script;  // a file, or "-" for standard input; empty: none
-    int autoplay = 0;    // levels to play; 0: none
+    std::string script;           // a file, or "-" for standard input; empty: none
+    int autoplay = 0;             // levels to play; 0: none
+    bool olderFramework = false;  // the older game loop's own scenes instead of the game
 
     /// Calibration, a script and autoplay never open a window.
     bool RunsHeadless() const { return headless || !calibrate.empty() || !script.empty() || autoplay > 0; }

@@ -8,6 +8,7 @@
 #include "GameRun.h"
 #include "content/boot/BuildList.h"
 #include "content/boot/GameContent.h"
+#include "content/older_framework/OlderFrameworkScenes.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
@@ -63,6 +64,12 @@ int main(int argc, char** argv) {
         engine::Preferences::Open(runtime, save);
         if (options.printSave) return PrintSave();
         app::RecordPublisherBeside(save);
+    }
+
+    if (options.olderFramework) {
+        runtime.SetBuildList(content::older_framework::BuildList());
+        if (!options.script.empty()) return app::RunScript(runtime, options.script);
+        return options.headless ? app::RunHeadless(runtime) : app::RunWindow(runtime);
     }
 
     std::shared_ptr<const content::GameContent> content;

@@ -47,6 +47,15 @@ TEST(CommandLine, UnderstandsEveryOption) {
     }
 }
 
+TEST(CommandLine, StartsTheOlderFrameworkInAWindowOrHeadless) {
+    EXPECT_FALSE(app::ParseCommandLine({}).options.olderFramework);
+    app::ParseResult r = app::ParseCommandLine({"--older-framework", "--headless", "--data-dir", "d"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.olderFramework);
+    EXPECT_TRUE(r.options.RunsHeadless());
+    EXPECT_FALSE(app::ParseCommandLine({"--older-framework"}).options.RunsHeadless());
+}
+
 TEST(CommandLine, RunsCalibrationScriptsAndAutoplayWithoutAWindow) {
     EXPECT_FALSE(app::ParseCommandLine({}).options.RunsHeadless());
     EXPECT_TRUE(app::ParseCommandLine({"--autoplay", "2"}).options.RunsHeadless());
@@ -70,6 +79,8 @@ TEST(CommandLine, RefusesWrongArgumentsSayingWhy) {
         {{"--autoplay", "3", "--script", "-"}, "exclude each other"},
         {{"--print-save", "--calibrate", "1"}, "exclude each other"},
         {{"--calibrate", "1", "--data-dir", "d"}, "never touches a save"},
+        {{"--older-framework", "--autoplay", "2"}, "older game loop's own scenes"},
+        {{"--older-framework", "--calibrate", "1"}, "older game loop's own scenes"},
     };
     for (const auto& [args, expected] : cases) {
         SCOPED_TRACE(args.front());
