@@ -95,21 +95,6 @@ int RunHeadless(engine::Runtime& runtime) {
 
 namespace {
 
-[[maybe_unused]] engine::CameraView ViewOf(const engine::Camera* camera) {
-    engine::CameraView view;
-    if (!camera) return view;
-    view.position = camera->transform().position();
-    view.rotation = camera->transform().rotation();
-    view.fieldOfView = camera->fieldOfView();
-    view.nearClip = camera->nearClipPlane();
-    view.farClip = camera->farClipPlane();
-    return view;
-}
-
-}  // namespace
-
-namespace {
-
 void SayHowToRunHeadless() {
     std::fprintf(stderr,
                  "Run it without a window instead, for example:\n"
@@ -145,7 +130,7 @@ int RunWindow(engine::Runtime& runtime) {
         }
     };
     window->onRender = [&](int width, int height) {
-        renderer.DrawScene(ViewOf(engine::Camera::main()), width, height);
+        renderer.DrawScene(engine::CameraView::Of(engine::Camera::main()), width, height);
         ui.Draw(width, height);
     };
     runtime.clock().targetFrameRate = 60;

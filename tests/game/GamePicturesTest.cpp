@@ -54,17 +54,7 @@ struct Game {
         }
     }
 
-    CameraView View() const {
-        CameraView view;
-        if (Camera* camera = Camera::main()) {
-            view.position = camera->transform().position();
-            view.rotation = camera->transform().rotation();
-            view.fieldOfView = camera->fieldOfView();
-            view.nearClip = camera->nearClipPlane();
-            view.farClip = camera->farClipPlane();
-        }
-        return view;
-    }
+    CameraView View() const { return CameraView::Of(Camera::main()); }
 
     Picture Take(const char* keepAs) {
         surface->Bind();

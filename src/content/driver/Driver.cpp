@@ -64,14 +64,7 @@ bool Driver::Screenshot(const std::string& file, std::string& error) {
         return false;
     }
     pictures_->surface->Bind();
-    engine::CameraView view;
-    if (engine::Camera* camera = engine::Camera::main()) {
-        view.position = camera->transform().position();
-        view.rotation = camera->transform().rotation();
-        view.fieldOfView = camera->fieldOfView();
-        view.nearClip = camera->nearClipPlane();
-        view.farClip = camera->farClipPlane();
-    }
+    engine::CameraView view = engine::CameraView::Of(engine::Camera::main());
     int w = pictures_->surface->width(), h = pictures_->surface->height();
     pictures_->scene->DrawScene(view, w, h);
     pictures_->ui->Draw(w, h);

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Camera;
 class Runtime;
 
 /// Where the scene is seen from, in the game's frame (y up, z forward). Vertical field of view in
@@ -20,6 +21,9 @@ struct CameraView {
     float fieldOfView = 60;
     float nearClip = 0.1f;
     float farClip = 500;
+
+    /// What `camera` sees (its placement and lens); the defaults above without a camera.
+    static CameraView Of(const Camera* camera);
 };
 
 /// An RGBA8 picture read back from a framebuffer, rows from the top. (Not the UI's Image component.)
