@@ -40,20 +40,28 @@ public:
     }
 };
 
-void AnimatorUpdateOfTwoArchersWithIK(benchmark::State& state) {
-    engine::Runtime runtime;
+// Two aiming archers 16 m apart, with or without their ragdolls; false (the benchmark skipped) when
+// the sample controller does not load.
+bool BuildTwoArchers(benchmark::State& state, bool withRagdolls) {
     auto controller = engine::AnimatorController::Load(std::filesystem::path(ARCHER_SOURCE_DIR) /
                                                        "assets/animation/sample/archer.json");
     if (!controller) {
         state.SkipWithError("sample controller did not load");
-        return;
+        return false;
     }
     for (float x : {-8.0f, 8.0f}) {
         engine::Animator* animator = testing_support::BuildHumanoid("Archer", {x, 0, 0}, controller);
         animator->gameObject().AddComponent<AimingIK>();
         animator->gameObject().AddComponent<EventSink>();
+        if (withRagdolls) engine::HumanRagdollBuilder::Build(*animator);
         animator->SetBool("StartAim", true);
     }
+    return true;
+}
+
+void AnimatorUpdateOfTwoArchersWithIK(benchmark::State& state) {
+    engine::Runtime runtime;
+    if (!BuildTwoArchers(state, false)) return;
     auto& system = runtime.Service<engine::AnimationSystem>();
     for (auto _ : state) {
         system.Update(1.0f / 60.0f);
@@ -69,19 +77,7 @@ BENCHMARK(AnimatorUpdateOfTwoArchersWithIK);
 // ragdoll following the animated bones, as in a duel between shots.
 void FrameOfTwoArchersWithKinematicRagdolls(benchmark::State& state) {
     engine::Runtime runtime;
-    auto controller = engine::AnimatorController::Load(std::filesystem::path(ARCHER_SOURCE_DIR) /
-                                                       "assets/animation/sample/archer.json");
-    if (!controller) {
-        state.SkipWithError("sample controller did not load");
-        return;
-    }
-    for (float x : {-8.0f, 8.0f}) {
-        engine::Animator* animator = testing_support::BuildHumanoid("Archer", {x, 0, 0}, controller);
-        animator->gameObject().AddComponent<AimingIK>();
-        animator->gameObject().AddComponent<EventSink>();
-        engine::HumanRagdollBuilder::Build(*animator);
-        animator->SetBool("StartAim", true);
-    }
+    if (!BuildTwoArchers(state, true)) return;
     runtime.Frame(1.0f / 60.0f);
     for (auto _ : state)
         runtime.Frame(1.0f / 60.0f);
