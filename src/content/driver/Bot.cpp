@@ -43,6 +43,8 @@ constexpr float kLowestPower = 0.42f;
 // Where the finger goes down: the middle of the screen, clear of the arrows panel at the bottom.
 constexpr engine::Vector2 kTouch{540, 1000};
 constexpr float kGiveUpSeconds = 300;
+// A player turn never needs this long: the shot has long landed, or control has long come back.
+constexpr double kStalledSeconds = 60;
 
 // The windows on screen, found in one walk over the scene.
 struct Screen {
@@ -93,9 +95,18 @@ bool Bot::Play(int levels) {
             [&] {
                 Screen screen;
                 return screen.win || screen.lose || screen.LobbyReady() ||
-                       Driver::Holds(Condition::PlayerTurn, "");
+                       Driver::Holds(Condition::PlayerTurn, "") ||
+                       turns_.PlayerTurnSeconds() > kStalledSeconds;
             },
             kGiveUpSeconds);
+        if (turns_.PlayerTurnSeconds() > kStalledSeconds) {
+            LevelsManager* levels = Find<LevelsManager>();
+            out_ << "stalled level " << (levels ? levels->VisualLevelIndex() : 0) << " "
+                 << engine::SceneManager::GetActiveScene().name() << " turn " << turns_.turns()
+                 << ": a player turn went on for over " << kStalledSeconds << " s: " << DescribeGame(turns_)
+                 << "\n";
+            return false;
+        }
         if (!something) {
             out_ << "bot: the game made no progress for " << kGiveUpSeconds << " s: " << DescribeGame(turns_)
                  << "\n";
