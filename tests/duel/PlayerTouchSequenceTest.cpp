@@ -66,7 +66,7 @@ std::string PlayTouches(const std::vector<Touch>& touches) {
 
 TEST(PlayerTouchSequence, EveryTurnEndsWithAnArrowWhateverTheTimingOfTapsAndCancels) {
     std::vector<std::vector<Touch>> cases;
-    for (int gap = 0; gap <= 70; gap += 2) {
+    for (int gap = 0; gap <= 70; gap += 3) {
         cases.push_back({{0, 0, gap}, {1, 3, 0}});       // a tap, then a quick aim released during the draw
         cases.push_back({{0, 0, gap}, {0.5f, 40, 0}});   // a tap, then an aim held to Aim
         cases.push_back({{0.1f, 40, gap}, {1, 40, 0}});  // a cancel from Aim, then a second touch
@@ -74,8 +74,10 @@ TEST(PlayerTouchSequence, EveryTurnEndsWithAnArrowWhateverTheTimingOfTapsAndCanc
     }
     for (int gap = 0; gap <= 60; gap += 6)
         cases.push_back({{0.1f, 40, 8}, {0.1f, 40, gap}, {1, 20, 0}});  // touches during the recoils
-    cases.push_back({{1, 1, 0}});   // a release in the frame after the move
-    cases.push_back({{1, 12, 0}});  // a release during the draw
+    for (int hold : {2, 6, 12, 24})
+        cases.push_back({{0.1f, 40, 4}, {1, hold, 0}});  // a shot released during the cancel's recoil
+    cases.push_back({{1, 1, 0}});                        // a release in the frame after the move
+    cases.push_back({{1, 12, 0}});                       // a release during the draw
     for (const auto& touches : cases) {
         std::string failure = PlayTouches(touches);
         EXPECT_TRUE(failure.empty()) << Describe(touches) << ": " << failure;
