@@ -5,9 +5,7 @@
 #include "content/windows/LoadingWindowLayout.h"
 #include "content/windows/LobbyWindowLayout.h"
 #include "content/windows/ResultWindowsLayout.h"
-#include "content/windows/WindowIcons.h"
 #include "platform/ui/CanvasScaler.h"
-#include "ui/IconLibrary.h"
 
 namespace content {
 
@@ -23,7 +21,6 @@ engine::Canvas& BuildWindowsCanvas(const std::string& name) {
 }
 
 Windows BuildAllWindows(engine::Transform& parentForWindows, AudioManager* audio) {
-    IconLibrary::Get().SetPainter(MakeIconSprite);
     Windows windows;
     windows.inGame = &BuildInGameWindow(parentForWindows);
     windows.lobby = &BuildLobbyWindow(parentForWindows, audio);

@@ -34,8 +34,8 @@ struct Windows {
 /// `_parentForWindows`, a full-screen rectangle of a root canvas), in draw order: in-game, lobby, win,
 /// lose, loading, then the debug overlay. Only the loading window is shown. Call inside the scene
 /// builder, after the registries: the lobby subscribes to the wallet when it wakes. `audio` is the
-/// sound setting the lobby's switch turns (found at first use when null). Icons the catalogue names
-/// are drawn when first shown (MakeIconSprite) unless registered before.
+/// sound setting the lobby's switch turns (found at first use when null). The icons the catalogue names
+/// are registered before (RegisterIcons).
 Windows BuildAllWindows(engine::Transform& parentForWindows, AudioManager* audio = nullptr);
 
 }  // namespace content
