@@ -108,7 +108,7 @@ void DuelTestLevel::BuildBoot() {
     GameObject* windowParent = GameObject::Create("Windows", canvas.transform());
     engine::RectTransform::Require(*windowParent).Stretch();
     windows->_parentForWindows = &windowParent->transform();
-    content::BuildAllWindows(windowParent->transform());
+    content::BuildAllWindows(windowParent->transform(), catalogue_);
 }
 
 void DuelTestLevel::BuildLevel() {

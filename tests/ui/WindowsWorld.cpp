@@ -61,7 +61,7 @@ void WindowsWorld::Boot() {
                           windowRegistry->_parentForWindows = &canvas.transform();
                           content::RegisterIcons(
                               content::ReadCatalogueIcons(catalogue, testing_support::SourceDir() / "assets"));
-                          windows = content::BuildAllWindows(canvas.transform(), audio.get());
+                          windows = content::BuildAllWindows(canvas.transform(), catalogue, audio.get());
                       }});
     std::vector<std::string> levelNames = catalogue.scenes->Scenes();
     levelNames.push_back(catalogue.scenes->TutorialScene());

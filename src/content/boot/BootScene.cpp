@@ -45,7 +45,7 @@ void BootScene::Build(const std::shared_ptr<const GameContent>& content, bool in
     engine::RectTransform::Require(*windows).Stretch();
     windowRegistry->_parentForWindows = &windows->transform();
     RegisterIcons(content->icons);
-    Windows built = BuildAllWindows(windows->transform(), sound);
+    Windows built = BuildAllWindows(windows->transform(), content->catalogue, sound);
     // Nothing will hide it: level progression leaves the windows alone in a level started on its own.
     if (insideLevel && built.loading) built.loading->gameObject().SetActive(false);
 }

@@ -20,10 +20,11 @@ engine::Canvas& BuildWindowsCanvas(const std::string& name) {
     return *canvas;
 }
 
-Windows BuildAllWindows(engine::Transform& parentForWindows, AudioManager* audio) {
+Windows BuildAllWindows(engine::Transform& parentForWindows, const Catalogue& catalogue,
+                        AudioManager* audio) {
     Windows windows;
     windows.inGame = &BuildInGameWindow(parentForWindows);
-    windows.lobby = &BuildLobbyWindow(parentForWindows, audio);
+    windows.lobby = &BuildLobbyWindow(parentForWindows, catalogue, audio);
     windows.win = &BuildWinWindow(parentForWindows);
     windows.lose = &BuildLoseWindow(parentForWindows);
     windows.loading = &BuildLoadingWindow(parentForWindows);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "content/catalogue/Catalogue.h"
+
 #include "foundation/AudioManager.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
@@ -33,9 +35,11 @@ struct Windows {
 /// Every window of the live game as a direct child of `parentForWindows` (the window registry's
 /// `_parentForWindows`, a full-screen rectangle of a root canvas), in draw order: in-game, lobby, win,
 /// lose, loading, then the debug overlay. Only the loading window is shown. Call inside the scene
-/// builder, after the registries: the lobby subscribes to the wallet when it wakes. `audio` is the
+/// builder, after the registries: the lobby subscribes to the wallet when it wakes. `catalogue` gives
+/// the items' descriptions. `audio` is the
 /// sound setting the lobby's switch turns (found at first use when null). The icons the catalogue names
 /// are registered before (RegisterIcons).
-Windows BuildAllWindows(engine::Transform& parentForWindows, AudioManager* audio = nullptr);
+Windows BuildAllWindows(engine::Transform& parentForWindows, const Catalogue& catalogue,
+                        AudioManager* audio = nullptr);
 
 }  // namespace content
