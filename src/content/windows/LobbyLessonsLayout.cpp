@@ -38,18 +38,23 @@ PlayerDataManager* Inventory() {
     return ManagersSystem::Get<PlayerDataManager>();
 }
 
-// A frame over `target`, kept at the target's place.
+// A ring around `target`, kept at the target's place; the target itself stays uncovered.
 void PointAt(engine::Transform& content, engine::Button& target) {
     engine::RectTransform& targetRect = engine::RectTransform::Require(target.gameObject());
-    // The anchor takes the target's pivot position; the frame around it keeps an equal margin.
-    constexpr float kMargin = 12;
+    constexpr float kMargin = 6, kEdge = 6;
     engine::RectTransform& anchor = Rect("Pointer", content, kCenter, kCenter, {0, 0}, {0, 0});
     anchor.gameObject().AddComponent<TutorialButtonPositionCopyController>()->_positionReference =
         &target.transform();
+    // The anchor takes the target's pivot position; the frame is laid out around the target's rectangle.
     Vector2 pivot = targetRect.pivot();
-    Panel("Frame", anchor.transform(), kCenter, pivot, (pivot - Vector2(0.5f, 0.5f)) * (2 * kMargin),
-          targetRect.sizeDelta() + Vector2(2 * kMargin, 2 * kMargin),
-          {palette::kHighlight.r, palette::kHighlight.g, palette::kHighlight.b, 0.35f});
+    Vector2 size = targetRect.sizeDelta() + Vector2(2 * (kMargin + kEdge), 2 * (kMargin + kEdge));
+    engine::RectTransform& frame = Rect("Frame", anchor.transform(), kCenter, pivot,
+                                        (pivot - Vector2(0.5f, 0.5f)) * (2 * (kMargin + kEdge)), size);
+    const Color ring = palette::kHighlight;
+    Panel("Top", frame.transform(), kTop, kTop, {0, 0}, {size.x, kEdge}, ring);
+    Panel("Bottom", frame.transform(), kBottom, kBottom, {0, 0}, {size.x, kEdge}, ring);
+    Panel("Left", frame.transform(), kLeft, kLeft, {0, 0}, {kEdge, size.y}, ring);
+    Panel("Right", frame.transform(), kRight, kRight, {0, 0}, {kEdge, size.y}, ring);
 }
 
 engine::Transform& StepContent(engine::Transform& stepRect) {

@@ -107,7 +107,7 @@ LobbyWindow& BuildLobbyWindow(engine::Transform& parent, const Catalogue& catalo
     tabs->_tabs = {controls.skinTab->gameObject().GetComponent<engine::Image>(),
                    controls.bowTab->gameObject().GetComponent<engine::Image>(),
                    controls.arrowTab->gameObject().GetComponent<engine::Image>()};
-    tabs->_normalColor = palette::kTab;
+    tabs->_normalColor = palette::kIdleTab;
     tabs->_selectedColor = palette::kSelectedTab;
 
     lobby._skinTitle = &Label("Title", content, kTop, kTop, {0, -100}, {640, 60}, "", 44);
