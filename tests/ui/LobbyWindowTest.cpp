@@ -368,3 +368,24 @@ TEST(LobbyShop, ThePlayButtonNamesTheLevelItStarts) {
     w.world.RunFrames(1);
     EXPECT_EQ(Find(w.lobby(), "Content/PlayButton/Level").GetComponent<engine::Text>()->text, "Level 7");
 }
+
+// Each arrow's line says what its catalogue record makes it do, so an edited record is not misdescribed.
+TEST(LobbyShop, ArrowDescriptionsFollowTheCatalogue) {
+    Lobby w(0);
+    for (ArrowData& arrow : w.catalogue.arrows->_data) {
+        if (arrow.Type == ArrowType::Stan) arrow.EffectDuration = 2;
+        if (arrow.Type == ArrowType::BigExplosion) arrow.EffectRadius = 4.5f;
+    }
+    w.Boot();
+    const std::pair<const char*, const char*> lines[] = {
+        {"Stan", "Stuns: the target loses 2 turns."},
+        {"BigExplosion", "Explodes: 3 damage, throws all within 4.5 m."},
+        {"Blood", "Hits for 1, then bleeds for 3 turns."},
+        {"Base", "Hits for 1. You never run out."},
+    };
+    for (const auto& [type, line] : lines)
+        EXPECT_EQ(Find(w.lobby(), std::string("Content/ArrowDescriptions/") + type + "/Description")
+                      .GetComponent<engine::Text>()
+                      ->text,
+                  line);
+}

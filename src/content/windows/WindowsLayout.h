@@ -3,7 +3,6 @@
 #include <string>
 
 #include "content/catalogue/Catalogue.h"
-
 #include "foundation/AudioManager.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
@@ -36,9 +35,8 @@ struct Windows {
 /// `_parentForWindows`, a full-screen rectangle of a root canvas), in draw order: in-game, lobby, win,
 /// lose, loading, then the debug overlay. Only the loading window is shown. Call inside the scene
 /// builder, after the registries: the lobby subscribes to the wallet when it wakes. `catalogue` gives
-/// the items' descriptions. `audio` is the
-/// sound setting the lobby's switch turns (found at first use when null). The icons the catalogue names
-/// are registered before (RegisterIcons).
+/// the items' descriptions; its icons are registered before (RegisterIcons). `audio` is the sound
+/// setting the lobby's switch turns (found at first use when null).
 Windows BuildAllWindows(engine::Transform& parentForWindows, const Catalogue& catalogue,
                         AudioManager* audio = nullptr);
 
