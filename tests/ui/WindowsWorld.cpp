@@ -59,8 +59,8 @@ void WindowsWorld::Boot() {
                           engine::Canvas& canvas = content::BuildWindowsCanvas();
                           canvas.transform().SetParent(&root->transform(), false);
                           windowRegistry->_parentForWindows = &canvas.transform();
-                          content::RegisterIcons(
-                              content::ReadCatalogueIcons(catalogue, testing_support::SourceDir() / "assets"));
+                          content::RegisterIcons(content::ReadCatalogueIcons(
+                              catalogue, testing_support::SourceDir() / "assets"));
                           windows = content::BuildAllWindows(canvas.transform(), catalogue, audio.get());
                       }});
     std::vector<std::string> levelNames = catalogue.scenes->Scenes();
