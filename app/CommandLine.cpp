@@ -29,6 +29,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.printSave = true;
         } else if (a == "--older-framework") {
             o.olderFramework = true;
+        } else if (a == "--debug") {
+            o.debug = true;
         } else if (a == "--data-dir") {
             o.dataDir = v;
         } else if (a == "--calibrate") {
@@ -61,7 +63,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string Usage() {
     return "usage: archer-duel [--headless] [--data-dir DIR] [--seed N]\n"
            "                   [--calibrate LEVEL | --print-save | --script FILE|- | --autoplay N]\n"
-           "                   [--older-framework]\n"
+           "                   [--older-framework] [--debug]\n"
            "  --headless        run without a window, as fast as the machine goes; alone, it reads\n"
            "                    driver commands from standard input (as --script -)\n"
            "  --data-dir DIR    keep the save in DIR instead of the user's data folder\n"
@@ -71,7 +73,8 @@ std::string Usage() {
            "  --print-save      print every key of the save with its type and value, sorted by key\n"
            "  --script FILE     play headless by the driver commands in FILE ('-': standard input)\n"
            "  --autoplay N      let the bot play N levels headless, one line per level\n"
-           "  --older-framework start the older game-loop framework's own scenes instead of the game\n";
+           "  --older-framework start the older game-loop framework's own scenes instead of the game\n"
+           "  --debug           open the developer's debug overlay (scene, arrow, skin, bow, win/lose)\n";
 }
 
 }  // namespace app

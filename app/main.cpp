@@ -12,6 +12,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
 #include "platform/store/Preferences.h"
 
 namespace {
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
 
     engine::Runtime runtime;
+    if (options.debug) engine::Application::SetIsDebugBuild(true);
     if (!options.calibrate.empty()) {
         engine::Preferences::OpenInMemory(runtime);
     } else {

@@ -11,6 +11,7 @@
 #include "content/boot/BuildList.h"
 #include "content/boot/GameContent.h"
 #include "content/driver/Driver.h"
+#include "content/windows/WindowIcons.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Runtime.h"
 #include "platform/host/HeadlessHost.h"
@@ -70,7 +71,15 @@ void BM_LaunchToInteractiveLobby(benchmark::State& state) {
                 static_cast<long long>(state.iterations()));
 }
 
+// The share of launch the shop's pictures take: every icon PNG under assets/icons read and decoded.
+void BM_ReadShopIcons(benchmark::State& state) {
+    auto content = content::GameContent::Load(Assets());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(content::ReadCatalogueIcons(content->catalogue, Assets()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_ReadShopIcons)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaunchToInteractiveLobby)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();

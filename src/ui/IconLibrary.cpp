@@ -9,9 +9,6 @@ void IconLibrary::Register(const std::string& name, std::shared_ptr<const engine
 std::shared_ptr<const engine::Sprite> IconLibrary::Find(const std::string& name) {
     auto it = _sprites.find(name);
     if (it != _sprites.end()) return it->second;
-    if (_painter) {
-        if (auto sprite = _painter(name)) return _sprites[name] = std::move(sprite);
-    }
     engine::Log::Error("No icon named \"" + name + "\"");
     return nullptr;
 }

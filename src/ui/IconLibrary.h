@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,17 +16,12 @@ public:
 
     static IconLibrary& Get() { return engine::Runtime::Current().Service<IconLibrary>(); }
 
-    using Painter = std::function<std::shared_ptr<const engine::Sprite>(const std::string& name)>;
-
     void Register(const std::string& name, std::shared_ptr<const engine::Sprite> sprite);
-    /// Draws the pictures of names nobody registered (kept once drawn).
-    void SetPainter(Painter painter) { _painter = std::move(painter); }
-    /// The sprite of `name`; without one and without a painter, nullptr (logging an error).
+    /// The sprite of `name`; without one, nullptr (logging an error).
     std::shared_ptr<const engine::Sprite> Find(const std::string& name);
     /// Shows the icon `name` on `image` (a plain rectangle when there is no such icon).
     static void Show(engine::Image* image, const std::string& name);
 
 private:
     std::unordered_map<std::string, std::shared_ptr<const engine::Sprite>> _sprites;
-    Painter _painter;
 };

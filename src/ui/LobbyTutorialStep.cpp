@@ -4,6 +4,8 @@
 #include "platform/core/Transform.h"
 
 void LobbyTutorialStep::OnEnable() {
+    if (_onShown) _onShown();
+    if (_moveOnWhen) return;
     for (const auto& button : _awaitedButtons) {
         if (!button) continue;
         auto token = button->onClick.Subscribe(this, [this] { OnAwaitedButtonClicked(); });
@@ -15,6 +17,10 @@ void LobbyTutorialStep::OnDisable() {
     for (auto& [button, token] : _subscriptions)
         if (button) button->onClick.Unsubscribe(token);
     _subscriptions.clear();
+}
+
+void LobbyTutorialStep::Update() {
+    if (_moveOnWhen && _moveOnWhen()) Complete();
 }
 
 void LobbyTutorialStep::OnAwaitedButtonClicked() {

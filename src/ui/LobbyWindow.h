@@ -67,6 +67,10 @@ public:
     void ChangeSkinCategoryIndexToZero();
 
     LobbyWindowCategory ActiveCategory() const { return _activeCategory; }
+    /// The browse positions: the shown skin and bow (as enumeration values) and the shown arrow type.
+    std::int32_t ActiveSkinIndex() const { return _activeSkinIndex; }
+    std::int32_t ActiveBowSkinIndex() const { return _activeBowSkinIndex; }
+    ArrowType ShownArrowType() const;
     /// The arrow types, cheapest first (equal prices in numeric order); empty until initialised.
     const std::vector<ArrowType>& SortedByCostArrows() const { return _sortedByCostArrows; }
 
@@ -80,7 +84,6 @@ private:
     ShowedSkinState GetSkinState() const;
     void UpdateStatePanel();
     void OnMoneyChanged(std::int32_t newMoney);
-    ArrowType ShownArrowType() const;
     std::int32_t CategoryCount() const;
     std::int32_t& CategoryPosition();
 

@@ -56,6 +56,16 @@ TEST(CommandLine, StartsTheOlderFrameworkInAWindowOrHeadless) {
     EXPECT_FALSE(app::ParseCommandLine({"--older-framework"}).options.RunsHeadless());
 }
 
+TEST(CommandLine, DebugAsksForTheDebugOverlayInAnyMode) {
+    EXPECT_FALSE(app::ParseCommandLine({}).options.debug);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--debug"}, {"--headless", "--debug", "--script", "-"}, {"--debug", "--older-framework"}}) {
+        app::ParseResult r = app::ParseCommandLine(args);
+        EXPECT_EQ(r.error, "");
+        EXPECT_TRUE(r.options.debug);
+    }
+}
+
 TEST(CommandLine, RunsCalibrationScriptsAndAutoplayWithoutAWindow) {
     EXPECT_FALSE(app::ParseCommandLine({}).options.RunsHeadless());
     EXPECT_TRUE(app::ParseCommandLine({"--autoplay", "2"}).options.RunsHeadless());

@@ -102,13 +102,13 @@ void DuelTestLevel::BuildBoot() {
     auto* levels = Child<LevelsManager>(root->transform(), "LevelsManager");
     managers->_managers = {strings, wallet, player, levels};
     wallet_ = wallet;
-    content::RegisterCatalogueIcons(catalogue_);
+    content::RegisterIcons(content::ReadCatalogueIcons(catalogue_, testing_support::SourceDir() / "assets"));
     engine::Canvas& canvas = content::BuildWindowsCanvas();
     canvas.transform().SetParent(&root->transform(), false);
     GameObject* windowParent = GameObject::Create("Windows", canvas.transform());
     engine::RectTransform::Require(*windowParent).Stretch();
     windows->_parentForWindows = &windowParent->transform();
-    content::BuildAllWindows(windowParent->transform());
+    content::BuildAllWindows(windowParent->transform(), catalogue_);
 }
 
 void DuelTestLevel::BuildLevel() {

@@ -17,13 +17,16 @@
 #include "duel/Projection.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Prefab.h"
+#include "platform/core/SceneManager.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/store/Preferences.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
+#include "ui/InGameWindow.h"
 #include "ui/LobbyWindow.h"
 #include "ui/WinWindow.h"
 
@@ -197,4 +200,91 @@ TEST(GamePictures, TheLobbyShowsTheMoneyAndTheSelectedSkin) {
     ASSERT_NE(selected, nullptr);
     EXPECT_GT(Matching(shown, selected->screenRect(), selected->drawColor()), 20)
         << "the selected state is drawn";
+}
+
+namespace {
+
+// The window as it is, and the same over an empty scene: the level and the duel's HUD hidden.
+struct CoverShots {
+    Picture shown, overEmpty;
+    std::vector<Rect> hud;  // screen rectangles of the HUD's shown graphics
+};
+
+CoverShots ShootCover(Game& game, const char* keepAs) {
+    CoverShots shots;
+    auto* hud = FindObjectOfType<InGameWindow>();
+    if (hud)
+        for (Graphic* g : hud->gameObject().GetComponentsInChildren<Graphic>())
+            shots.hud.push_back(g->screenRect());
+    shots.shown = game.Take(keepAs);
+    std::vector<GameObject*> hidden;
+    for (GameObject* root : SceneManager::GetActiveScene().GetRootGameObjects())
+        if (root->activeSelf()) hidden.push_back(root);
+    if (hud && hud->gameObject().activeSelf()) hidden.push_back(&hud->gameObject());
+    for (GameObject* o : hidden)
+        o->SetActive(false);
+    // Drawn from where the duel's camera stood, so that only what lies under the window differs.
+    CameraView view = game.View();
+    game.surface->Bind();
+    game.scene->DrawScene(view, game.kWidth, game.kHeight);
+    game.ui->Draw(game.kWidth, game.kHeight);
+    shots.overEmpty = game.scene->ReadPixels(game.kWidth, game.kHeight);
+    for (GameObject* o : hidden)
+        o->SetActive(true);
+    return shots;
+}
+
+// Pixels of the HUD's rectangles that differ at all between the two pictures.
+int HudPixelsShowing(const CoverShots& shots) {
+    int count = 0;
+    const Picture& a = shots.shown;
+    for (const Rect& r : shots.hud)
+        for (int y = std::max(0, static_cast<int>(r.y));
+             y < std::min(a.height, static_cast<int>(r.y + r.height)); ++y)
+            for (int x = std::max(0, static_cast<int>(r.x));
+                 x < std::min(a.width, static_cast<int>(r.x + r.width)); ++x) {
+                std::size_t i = static_cast<std::size_t>(((a.height - 1 - y) * a.width + x) * 4);
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(a.pixels[i + c] - shots.overEmpty.pixels[i + c]) > 2) {
+                        ++count;
+                        break;
+                    }
+            }
+    return count;
+}
+
+}  // namespace
+
+// After a real duel the HUD stays active under the result windows and the lobby; none of it may show.
+TEST(GamePictures, TheLobbyAndTheResultWindowsCoverTheDuelsHud) {
+    for (bool win : {true, false}) {
+        SCOPED_TRACE(win ? "after a win" : "after a loss");
+        Game game;
+        ASSERT_NE(game.surface, nullptr);
+        ASSERT_TRUE(game.world.RunUntil(
+            [] { return content::Driver::Holds(content::DriverCommand::Condition::PlayerTurn, ""); }, 30));
+        // Either health runs out; the duel notices once the shot in flight has landed.
+        content::GameInput input(game.world.host);
+        Vector2 from(360, 450);
+        if (win) EnemyController::i->Archer()->GetComponent<Health>()->Damage(1000, nullptr);
+        input.Drag(from, from + Vector2(-80, -60), 0.5f);
+        if (!win) PlayerController::i->Archer()->GetComponent<Health>()->Damage(1000, nullptr);
+        const char* result = win ? "WinWindow" : "LoseWindow";
+        ASSERT_TRUE(game.world.RunUntil(
+            [&] { return content::Driver::Holds(content::DriverCommand::Condition::Window, result); }, 30));
+        game.world.RunFor(1.0f);  // the window's fade
+        CoverShots shots = ShootCover(game, win ? "win_cover.png" : "lose_cover.png");
+        ASSERT_FALSE(shots.hud.empty()) << "the HUD is still there under the window";
+        EXPECT_EQ(HudPixelsShowing(shots), 0) << result;
+
+        std::string error;
+        ASSERT_TRUE(input.Press(result + std::string("/Content/Card/LobbyButton"), error)) << error;
+        ASSERT_TRUE(game.world.RunUntil(
+            [] { return content::Driver::Holds(content::DriverCommand::Condition::Window, "LobbyWindow"); },
+            10));
+        game.world.RunFor(1.0f);
+        shots = ShootCover(game, win ? "lobby_cover.png" : "lobby_after_loss_cover.png");
+        ASSERT_FALSE(shots.hud.empty());
+        EXPECT_EQ(HudPixelsShowing(shots), 0) << "LobbyWindow";
+    }
 }

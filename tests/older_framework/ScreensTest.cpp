@@ -8,6 +8,8 @@
 #include "older_framework/ResourceManager.h"
 #include "older_framework/RewardManager.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -31,6 +33,45 @@ protected:
 
     FrameworkWorld world;
 };
+
+// Every widget of a screen shown at once (more than the game ever shows together): no two overlap.
+TEST_F(OlderScreens, NoTwoWidgetsOfAScreenOverlap) {
+    // The screen's widgets: the children of its panel, or its own children but the backdrop.
+    const std::pair<const char*, const char*> screens[] = {
+        {"StartScreen", nullptr}, {"InGameScreen", nullptr}, {"WinScreen", "Panel"}, {"LoseScreen", "Panel"}};
+    for (const auto& [name, holder] : screens) {
+        SCOPED_TRACE(name);
+        engine::GameObject* screen = world.Object(name);
+        ASSERT_NE(screen, nullptr);
+        screen->SetActive(true);
+        engine::Transform* parent = &screen->transform();
+        if (holder)
+            for (engine::Transform* child : screen->transform().children())
+                if (child->gameObject().name() == holder) parent = child;
+        std::vector<engine::GameObject*> widgets;
+        for (engine::Transform* child : parent->children()) {
+            if (child->gameObject().name() == "Backdrop" ||
+                !child->gameObject().GetComponent<engine::RectTransform>())
+                continue;
+            child->gameObject().SetActive(true);
+            widgets.push_back(&child->gameObject());
+        }
+        ASSERT_GE(widgets.size(), 2u);
+        engine::Canvas::ForceUpdateCanvases();
+        for (std::size_t i = 0; i < widgets.size(); ++i)
+            for (std::size_t j = i + 1; j < widgets.size(); ++j) {
+                engine::Rect a = widgets[i]->GetComponent<engine::RectTransform>()->screenRect();
+                engine::Rect b = widgets[j]->GetComponent<engine::RectTransform>()->screenRect();
+                bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                             b.y + b.height <= a.y;
+                // A bar is its track ("PowerBack") and its fill ("Power").
+                bool oneBar = widgets[i]->name() == widgets[j]->name() + "Back" ||
+                              widgets[j]->name() == widgets[i]->name() + "Back";
+                EXPECT_TRUE(apart || oneBar) << widgets[i]->name() << " and " << widgets[j]->name();
+            }
+        screen->SetActive(false);
+    }
+}
 
 TEST_F(OlderScreens, ShowsOneMenuAtATime) {
     EXPECT_EQ(world.menu(), "StartScreen");

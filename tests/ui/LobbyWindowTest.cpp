@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "WindowsWorld.h"
 #include "platform/core/SceneManager.h"
 #include "platform/store/Preferences.h"
+#include "platform/ui/Image.h"
+#include "ui/NotEnoughMoneyFeedback.h"
 
 using ui_test::Find;
 using ui_test::Shown;
@@ -295,4 +299,93 @@ TEST(LobbyShop, EveryIndexResetSendsOnlyTheArrowsBackToTheCheapestAndRedrawsNoth
         w.TapLobby("Content/SkinTab");
         EXPECT_EQ(w.Title(), "Dog");
     }
+}
+
+// A press of a too-dear button is answered: the button shakes and comes back, a message shows for a
+// while, and the failed purchase is announced (the sound of it hangs there); nothing is bought.
+TEST(LobbyShop, ATooDearPurchaseShakesItsButtonSaysSoAndIsAnnounced) {
+    const char* buttons[] = {"Content/NotArrowPanel/CantBuyButton", "Content/ArrowPanel/CantBuyArrowButton",
+                             "Content/ArrowPanel/CantBuyArrowX10Button"};
+    for (const char* path : buttons) {
+        SCOPED_TRACE(path);
+        Lobby w(5);
+        w.Boot();
+        w.TapLobby("Content/RightButton");  // Cat, 200
+        if (std::string(path).rfind("Content/ArrowPanel/", 0) == 0) {
+            w.TapLobby("Content/ArrowTab");
+            w.TapLobby("Content/RightButton");  // Stun: x1 10, x10 100
+        }
+        auto* feedback = w.lobby().GetComponent<NotEnoughMoneyFeedback>();
+        ASSERT_NE(feedback, nullptr);
+        int announced = 0;
+        feedback->eventOnNotEnoughMoney.Subscribe([&] { ++announced; });
+        engine::GameObject& button = Find(w.lobby(), path);
+        engine::GameObject& message = Find(w.lobby(), "Content/NotEnoughMoney");
+        engine::Vector3 rest = button.transform().localPosition();
+        EXPECT_FALSE(Shown(&message));
+
+        w.TapLobby(path);
+        EXPECT_EQ(announced, 1);
+        EXPECT_TRUE(Shown(&message));
+        float widest = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            w.world.RunFrames(1);
+            widest = std::max(widest, std::abs(button.transform().localPosition().x - rest.x));
+        }
+        EXPECT_GT(widest, 4.0f) << "the button shook";
+        EXPECT_EQ(button.transform().localPosition(), rest) << "and came back to its place";
+        w.world.RunFor(2);
+        EXPECT_FALSE(Shown(&message));
+        EXPECT_EQ(w.Money(), "5");
+        EXPECT_EQ(w.inventory->UnlockedArcherSkins().size(), 1u);
+        EXPECT_EQ(w.inventory->GetArrowsCount(ArrowType::Stan), 0);
+    }
+}
+
+// The shown category's tab stands out from the other two.
+TEST(LobbyShop, TheShownCategorysTabIsHighlighted) {
+    Lobby w(0);
+    w.Boot();
+    auto colour = [&](const char* tab) {
+        return Find(w.lobby(), std::string("Content/") + tab).GetComponent<engine::Image>()->color;
+    };
+    for (const char* shown : {"SkinTab", "BowTab", "ArrowTab", "SkinTab"}) {
+        SCOPED_TRACE(shown);
+        w.TapLobby(std::string("Content/") + shown);
+        w.world.RunFrames(1);
+        for (const char* tab : {"SkinTab", "BowTab", "ArrowTab"}) {
+            bool same = colour(tab) == colour(shown);
+            EXPECT_EQ(same, std::string(tab) == shown) << tab;
+        }
+    }
+}
+
+TEST(LobbyShop, ThePlayButtonNamesTheLevelItStarts) {
+    Lobby w(0);
+    engine::Preferences::SetInt("LevelManager_visualLevelIndex", 7);
+    engine::Preferences::SetInt("LevelManager_levelIndex", 6);
+    w.Boot();
+    w.world.RunFrames(1);
+    EXPECT_EQ(Find(w.lobby(), "Content/PlayButton/Level").GetComponent<engine::Text>()->text, "Level 7");
+}
+
+// Each arrow's line says what its catalogue record makes it do, so an edited record is not misdescribed.
+TEST(LobbyShop, ArrowDescriptionsFollowTheCatalogue) {
+    Lobby w(0);
+    for (ArrowData& arrow : w.catalogue.arrows->_data) {
+        if (arrow.Type == ArrowType::Stan) arrow.EffectDuration = 2;
+        if (arrow.Type == ArrowType::BigExplosion) arrow.EffectRadius = 4.5f;
+    }
+    w.Boot();
+    const std::pair<const char*, const char*> lines[] = {
+        {"Stan", "Stuns: the target loses 2 turns."},
+        {"BigExplosion", "Explodes: 3 damage, throws all within 4.5 m."},
+        {"Blood", "Hits for 1, then bleeds for 3 turns."},
+        {"Base", "Hits for 1. You never run out."},
+    };
+    for (const auto& [type, line] : lines)
+        EXPECT_EQ(Find(w.lobby(), std::string("Content/ArrowDescriptions/") + type + "/Description")
+                      .GetComponent<engine::Text>()
+                      ->text,
+                  line);
 }

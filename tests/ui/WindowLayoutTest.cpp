@@ -7,6 +7,7 @@
 #include "foundation/UIManager.h"
 #include "platform/core/Time.h"
 #include "platform/store/Preferences.h"
+#include "ui/LobbyTutorialStep.h"
 
 using ui_test::GraphicsOffScreen;
 using ui_test::Shown;
@@ -76,6 +77,15 @@ TEST(WindowLayouts, EveryLobbyItemAndLessonStepFitsTheScreen) {
                 for (engine::Transform* other : lesson->children())
                     other->gameObject().SetActive(other == step);
                 ExpectFits(root, lesson->gameObject().name() + "/" + step->gameObject().name());
+                // The bubble leaves the item, its title and price, and the control it points at in view.
+                auto* plan = step->gameObject().GetComponent<LobbyTutorialStep>();
+                std::vector<engine::GameObject*> pieces{&ui_test::Find(*step, "Content/Hint")};
+                for (const char* path : {"Title", "SkinImage", "BowImage", "ArrowImage", "ArrowDescriptions",
+                                         "NotArrowPanel", "ArrowPanel", "PlayButton"})
+                    pieces.push_back(&ui_test::Find(lobby, std::string("Content/") + path));
+                if (plan && plan->_pointedButton) pieces.push_back(&plan->_pointedButton->gameObject());
+                EXPECT_EQ(ui_test::Overlaps(pieces), std::vector<std::string>{})
+                    << lesson->gameObject().name() << "/" << step->gameObject().name();
             }
             lesson->gameObject().SetActive(false);
         }

@@ -8,6 +8,7 @@
 #include "content/catalogue/CatalogueLoader.h"
 #include "content/prefabs/ArcherPrefab.h"
 #include "content/prefabs/EffectPrefabs.h"
+#include "content/windows/WindowIcons.h"
 #include "foundation/ConfigSystem.h"
 #include "foundation/GlobalManager.h"
 #include "foundation/ManagersSystem.h"
@@ -58,7 +59,9 @@ void WindowsWorld::Boot() {
                           engine::Canvas& canvas = content::BuildWindowsCanvas();
                           canvas.transform().SetParent(&root->transform(), false);
                           windowRegistry->_parentForWindows = &canvas.transform();
-                          windows = content::BuildAllWindows(canvas.transform(), audio.get());
+                          content::RegisterIcons(content::ReadCatalogueIcons(
+                              catalogue, testing_support::SourceDir() / "assets"));
+                          windows = content::BuildAllWindows(canvas.transform(), catalogue, audio.get());
                       }});
     std::vector<std::string> levelNames = catalogue.scenes->Scenes();
     levelNames.push_back(catalogue.scenes->TutorialScene());

@@ -1,5 +1,6 @@
 #include "content/boot/BootScene.h"
 
+#include "content/windows/WindowIcons.h"
 #include "content/windows/WindowsLayout.h"
 #include "foundation/AudioManager.h"
 #include "foundation/ConfigSystem.h"
@@ -43,7 +44,8 @@ void BootScene::Build(const std::shared_ptr<const GameContent>& content, bool in
     GameObject* windows = GameObject::Create("Windows", canvas.transform());
     engine::RectTransform::Require(*windows).Stretch();
     windowRegistry->_parentForWindows = &windows->transform();
-    Windows built = BuildAllWindows(windows->transform(), sound);
+    RegisterIcons(content->icons);
+    Windows built = BuildAllWindows(windows->transform(), content->catalogue, sound);
     // Nothing will hide it: level progression leaves the windows alone in a level started on its own.
     if (insideLevel && built.loading) built.loading->gameObject().SetActive(false);
 }

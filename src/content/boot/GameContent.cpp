@@ -12,6 +12,7 @@ namespace content {
 std::shared_ptr<const GameContent> GameContent::Load(const std::filesystem::path& assetsRoot) {
     auto content = std::make_shared<GameContent>();
     content->catalogue = CatalogueLoader::Load(CatalogueLoader::DefaultFolder(assetsRoot), EffectVfxByName);
+    content->icons = ReadCatalogueIcons(content->catalogue, assetsRoot);
     content->duel = DuelAssets::Load(assetsRoot);
     if (!content->duel.Complete())
         throw LevelError((assetsRoot / "animation").string() +

@@ -8,6 +8,7 @@
 #include "content/catalogue/Catalogue.h"
 #include "content/levels/LevelData.h"
 #include "content/prefabs/DuelAssets.h"
+#include "content/windows/WindowIcons.h"
 
 namespace content {
 
@@ -18,10 +19,12 @@ struct GameContent {
     DuelAssets duel;
     /// By scene name: the tutorial and every entry of the scene list.
     std::map<std::string, LevelData> levels;
+    /// The shop's pictures, by icon name (assets/icons/...).
+    IconSprites icons;
 
-    /// Reads it all from `assetsRoot` (catalogue/, animation/, levels/). Throws CatalogueError or
+    /// Reads it all from `assetsRoot` (catalogue/, animation/, levels/, icons/). Throws CatalogueError or
     /// LevelError naming the file, the entry and the problem; a missing animation file is a
-    /// LevelError too, since no level can be played without it.
+    /// LevelError too, since no level can be played without it; a missing icon picture a CatalogueError.
     static std::shared_ptr<const GameContent> Load(const std::filesystem::path& assetsRoot);
 
     /// The level of that scene, or nullptr.

@@ -236,11 +236,10 @@ void Bot::ChooseSpecialArrow() {
 
 bool Bot::FollowLesson() {
     for (LobbyTutorialStep* step : engine::FindObjectsOfType<LobbyTutorialStep>()) {
-        const auto& awaited = step->_awaitedButtons;
-        // The first control the step points at that is on screen; else its own hint or OK button.
-        for (std::size_t i = 1; i < awaited.size(); ++i)
-            if (awaited[i] && PressShown(&awaited[i]->gameObject())) return true;
-        if (!awaited.empty() && awaited[0] && PressShown(&awaited[0]->gameObject())) return true;
+        // What the step points at when it is on screen; else its OK button.
+        if (step->_pointedButton && PressShown(&step->_pointedButton->gameObject())) return true;
+        for (const auto& button : step->_awaitedButtons)
+            if (button && PressShown(&button->gameObject())) return true;
     }
     return false;
 }

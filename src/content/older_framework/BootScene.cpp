@@ -55,20 +55,22 @@ void BuildInGameScreen(Orvane::UIManager& ui, engine::Transform& canvas) {
     inGame->_playerHealthText = w::Label("PlayerHealthText", t, {-270, 800}, {460, 60}, "", 40);
     inGame->_enemyHealthText = w::Label("EnemyHealthText", t, {270, 800}, {460, 60}, "", 40);
     inGame->_distance = w::Label("Distance", t, {0, 720}, {900, 60}, "", 40);
-    inGame->_power = w::Bar("Power", t, {0, -620}, {700, 36}, kBlue);
+    inGame->_power = w::Bar("Power", t, {0, -560}, {700, 36}, kBlue);
 
     engine::Button* shoot = w::Button("ShootButton", t, {300, -780}, {300, 140}, "Shoot");
     shoot->onClick.Subscribe(inGame, &Orvane::InGameUI::Shoot);
     engine::Button* move = w::Button("ChangePositionButton", t, {-300, -780}, {300, 140}, "Move");
     move->onClick.Subscribe(inGame, &Orvane::InGameUI::ChangePosition);
-    engine::Button* close = w::Button("ChangePositionCloseButton", t, {-300, -600}, {200, 100}, "Close");
+    engine::Button* close = w::Button("ChangePositionCloseButton", t, {-300, -650}, {200, 90}, "Close");
     close->onClick.Subscribe(inGame, &Orvane::InGameUI::ChangePositionClose);
     inGame->_shootButton = &shoot->gameObject();
     inGame->_changePositionButton = &move->gameObject();
     inGame->_changePositionCloseButton = &close->gameObject();
-    inGame->_shootFinger = Finger("ShootFinger", t, {300, -660});
-    inGame->_changePositionFinger = Finger("ChangePositionFinger", t, {-300, -660});
-    inGame->_closeChangePositionFinger = Finger("CloseChangePositionFinger", t, {-300, -500});
+    // Rows from the top: the power bar, the close button, the two big buttons; each finger beside the
+    // outer edge of the button it points at, so that nothing covers anything else.
+    inGame->_shootFinger = Finger("ShootFinger", t, {490, -780});
+    inGame->_changePositionFinger = Finger("ChangePositionFinger", t, {-490, -780});
+    inGame->_closeChangePositionFinger = Finger("CloseChangePositionFinger", t, {-460, -650});
 
     ui._inGameUI = screen;
     ui._inGameScreenGroup = group;

@@ -3,9 +3,14 @@
 #include <string>
 #include <utility>
 
+#include "content/windows/ItemDescriptions.h"
 #include "content/windows/LobbyLessonsLayout.h"
+#include "content/windows/WindowIcons.h"
 #include "content/windows/WindowWidgets.h"
 #include "foundation/EnumNames.h"
+#include "ui/CategoryTabsHighlight.h"
+#include "ui/NextLevelText.h"
+#include "ui/NotEnoughMoneyFeedback.h"
 #include "ui/SoundButton.h"
 
 namespace content {
@@ -14,17 +19,14 @@ namespace {
 using namespace widgets;
 using engine::TextAnchor;
 
-// What each arrow type does, one line each.
-constexpr std::pair<ArrowType, const char*> kArrowDescriptions[] = {
-    {ArrowType::Base, "A plain arrow. You never run out."},
-    {ArrowType::BigExplosion, "Explodes on impact, blasting away."},
-    {ArrowType::PoisonExplosion, "A poison blast that hurts each turn."},
-    {ArrowType::Stan, "Stuns: the target loses a turn."},
-    {ArrowType::Blood, "The target bleeds for a few turns."},
-    {ArrowType::ElectroExplosion, "A shocking blast that hits hard."},
-    {ArrowType::VegetalStan, "Vines hold the target for a turn."},
-    {ArrowType::IceStan, "Freezes the target for a turn."},
-};
+// The main square from top to bottom: tabs, title, the item between the browse buttons, its one-line
+// description, the purchase panel, the lessons' band (so that a lesson never hides the item, its price
+// or the button it points at), the play button.
+constexpr float kPictureY = 170;
+constexpr Vector2 kPictureSize{240, 240};
+constexpr float kDescriptionY = 15;
+constexpr Vector2 kDescriptionSize{860, 60};
+constexpr float kPurchaseY = -80;
 
 // A purchase button: what it buys on the left, the price on the right.
 struct PriceButton {
@@ -43,7 +45,8 @@ PriceButton MakePriceButton(const std::string& name, engine::Transform& parent, 
 }
 
 engine::Image& ItemPicture(const std::string& name, engine::Transform& parent) {
-    engine::Image& picture = Panel(name, parent, kCenter, kCenter, {0, 115}, {280, 280}, {1, 1, 1, 1});
+    engine::Image& picture =
+        Panel(name, parent, kCenter, kCenter, {0, kPictureY}, kPictureSize, {1, 1, 1, 1});
     picture.preserveAspect = true;
     return picture;
 }
@@ -58,14 +61,15 @@ void Bind(engine::Button& button, LobbyWindow& lobby, F&& call) {
 
 }  // namespace
 
-LobbyWindow& BuildLobbyWindow(engine::Transform& parent, AudioManager* audio) {
-    auto& lobby = WindowRoot<LobbyWindow>("LobbyWindow", parent, palette::kShade);
+LobbyWindow& BuildLobbyWindow(engine::Transform& parent, const Catalogue& catalogue, AudioManager* audio) {
+    auto& lobby = WindowRoot<LobbyWindow>("LobbyWindow", parent, palette::kCover);
     engine::Transform& root = lobby.transform();
 
     // Corners: the balance and the sound switch.
     engine::Image& moneyPanel =
         Panel("Money", root, kTopLeft, kTopLeft, {24, -24}, {340, 84}, palette::kPanel);
-    Panel("Coin", moneyPanel.transform(), kLeft, kLeft, {12, 0}, {52, 52}, palette::kHighlight);
+    Panel("Coin", moneyPanel.transform(), kLeft, kLeft, {12, 0}, {56, 56}, {1, 1, 1, 1}).sprite =
+        MakeCoinSprite();
     lobby._moneyText = &Label("MoneyText", moneyPanel.transform(), kRight, kRight, {-12, 0}, {260, 70}, "0",
                               42, TextAnchor::MiddleLeft);
 
@@ -98,16 +102,31 @@ LobbyWindow& BuildLobbyWindow(engine::Transform& parent, AudioManager* audio) {
         w.ChangeArrowCategoryIndexToZero();
         w.ChangeCategoryToArrow();
     });
+    auto* tabs = lobby.gameObject().AddComponent<CategoryTabsHighlight>();
+    tabs->_lobby = &lobby;
+    tabs->_tabs = {controls.skinTab->gameObject().GetComponent<engine::Image>(),
+                   controls.bowTab->gameObject().GetComponent<engine::Image>(),
+                   controls.arrowTab->gameObject().GetComponent<engine::Image>()};
+    tabs->_normalColor = palette::kIdleTab;
+    tabs->_selectedColor = palette::kSelectedTab;
 
-    lobby._skinTitle = &Label("Title", content, kTop, kTop, {0, -110}, {640, 70}, "", 48);
+    lobby._skinTitle = &Label("Title", content, kTop, kTop, {0, -100}, {640, 60}, "", 44);
     lobby._skinImage = &ItemPicture("SkinImage", content);
     lobby._bowImage = &ItemPicture("BowImage", content);
     lobby._arrowImage = &ItemPicture("ArrowImage", content);
 
+    // Bows look alike in what they do; the line says so under every bow.
+    Label("Description", lobby._bowImage->transform(), kCenter, kCenter, {0, kDescriptionY - kPictureY},
+          kDescriptionSize,
+          catalogue.bowSkins && !catalogue.bowSkins->_data.empty()
+              ? DescribeBow(catalogue.bowSkins->_data.front())
+              : "",
+          28);
+
     engine::Button& left =
-        TextButton("LeftButton", content, kCenter, kCenter, {-280, 115}, {120, 120}, "<", 64);
+        TextButton("LeftButton", content, kCenter, kCenter, {-250, kPictureY}, {110, 110}, "<", 64);
     engine::Button& right =
-        TextButton("RightButton", content, kCenter, kCenter, {280, 115}, {120, 120}, ">", 64);
+        TextButton("RightButton", content, kCenter, kCenter, {250, kPictureY}, {110, 110}, ">", 64);
     lobby._leftButton = &left;
     lobby._rightButton = &right;
     controls.right = &right;
@@ -116,18 +135,19 @@ LobbyWindow& BuildLobbyWindow(engine::Transform& parent, AudioManager* audio) {
 
     // One description per arrow type, shown in the arrow category only.
     engine::RectTransform& descriptions =
-        Rect("ArrowDescriptions", content, kCenter, kCenter, {0, -75}, {860, 80});
+        Rect("ArrowDescriptions", content, kCenter, kCenter, {0, kDescriptionY}, kDescriptionSize);
     lobby.arrowPanelsParent = &descriptions.gameObject();
-    for (const auto& [type, description] : kArrowDescriptions) {
-        engine::Image& panel = Panel(std::string(EnumName(type)), descriptions.transform(), kCenter, kCenter,
-                                     {0, 0}, {860, 80}, palette::kPanel);
-        FillLabel("Description", panel.transform(), description, 30);
-        lobby.arrowPanels.push_back({type, &panel.gameObject()});
-    }
+    if (catalogue.arrows)
+        for (const ArrowData& arrow : catalogue.arrows->_data) {
+            engine::Image& panel = Panel(std::string(EnumName(arrow.Type)), descriptions.transform(), kCenter,
+                                         kCenter, {0, 0}, kDescriptionSize, palette::kPanel);
+            FillLabel("Description", panel.transform(), DescribeArrow(arrow), 28);
+            lobby.arrowPanels.push_back({arrow.Type, &panel.gameObject()});
+        }
 
     // Skins and bows: buy, too expensive, select, selected, all in one place.
     engine::RectTransform& notArrowPanel =
-        Rect("NotArrowPanel", content, kCenter, kCenter, {0, -200}, {860, 100});
+        Rect("NotArrowPanel", content, kCenter, kCenter, {0, kPurchaseY}, {860, 100});
     lobby._notArrowPanel = &notArrowPanel.gameObject();
     PriceButton buy = MakePriceButton("CanBuyButton", notArrowPanel.transform(), {0, 0}, {380, 100}, "Buy",
                                       palette::kGoodButton);
@@ -150,16 +170,17 @@ LobbyWindow& BuildLobbyWindow(engine::Transform& parent, AudioManager* audio) {
     controls.select = &select;
 
     // Arrows: one or ten at a time, and how many the player has.
-    engine::RectTransform& arrowPanel = Rect("ArrowPanel", content, kCenter, kCenter, {0, -205}, {860, 160});
+    engine::RectTransform& arrowPanel =
+        Rect("ArrowPanel", content, kCenter, kCenter, {0, kPurchaseY - 20}, {860, 140});
     lobby._arrowPanel = &arrowPanel.gameObject();
     engine::Transform& arrows = arrowPanel.transform();
     PriceButton x1 =
-        MakePriceButton("CanBuyArrowButton", arrows, {-220, 30}, {400, 100}, "x1", palette::kGoodButton);
+        MakePriceButton("CanBuyArrowButton", arrows, {-220, 20}, {400, 100}, "x1", palette::kGoodButton);
     PriceButton x1Off =
-        MakePriceButton("CantBuyArrowButton", arrows, {-220, 30}, {400, 100}, "x1", palette::kDisabledButton);
+        MakePriceButton("CantBuyArrowButton", arrows, {-220, 20}, {400, 100}, "x1", palette::kDisabledButton);
     PriceButton x10 =
-        MakePriceButton("CanBuyArrowX10Button", arrows, {220, 30}, {400, 100}, "x10", palette::kGoodButton);
-    PriceButton x10Off = MakePriceButton("CantBuyArrowX10Button", arrows, {220, 30}, {400, 100}, "x10",
+        MakePriceButton("CanBuyArrowX10Button", arrows, {220, 20}, {400, 100}, "x10", palette::kGoodButton);
+    PriceButton x10Off = MakePriceButton("CantBuyArrowX10Button", arrows, {220, 20}, {400, 100}, "x10",
                                          palette::kDisabledButton);
     lobby._canBuyArrowButton = &x1.button->gameObject();
     lobby._canBuyArrowButtonCostText = x1.cost;
@@ -172,15 +193,33 @@ LobbyWindow& BuildLobbyWindow(engine::Transform& parent, AudioManager* audio) {
     Bind(*x1.button, lobby, [](LobbyWindow& w) { w.BuyArrows(1); });
     Bind(*x10.button, lobby, [](LobbyWindow& w) { w.BuyArrows(10); });
     lobby._arrowCountText =
-        &Label("ArrowCountText", arrows, kCenter, kCenter, {0, -55}, {500, 50}, "Count: 0", 36);
+        &Label("ArrowCountText", arrows, kCenter, kCenter, {0, -50}, {500, 40}, "Count: 0", 32);
     controls.buyArrow = x1.button;
     controls.cantBuyArrow = x1Off.button;
 
+    // A purchase the player cannot afford is answered, not ignored.
+    auto* refusal = lobby.gameObject().AddComponent<NotEnoughMoneyFeedback>();
+    engine::Image& message = Panel("NotEnoughMoney", content, kCenter, kCenter, {0, kDescriptionY},
+                                   kDescriptionSize, {0.55f, 0.12f, 0.1f, 1});
+    FillLabel("Text", message.transform(), "Not enough coins! Win a duel to earn more.", 28);
+    message.gameObject().SetActive(false);
+    refusal->_message = &message.gameObject();
+    for (engine::Button* tooExpensive : {cantBuy.button, x1Off.button, x10Off.button}) {
+        engine::Ref<NotEnoughMoneyFeedback> target = refusal;
+        engine::Ref<engine::Transform> pressed = &tooExpensive->transform();
+        tooExpensive->onClick.Subscribe(refusal, [target, pressed] {
+            if (target && pressed) target->Refuse(*pressed);
+        });
+    }
+
     engine::Button& play =
-        TextButton("PlayButton", content, kBottom, kBottom, {0, 0}, {400, 120}, "Play", 56, palette::kButton);
+        TextButton("PlayButton", content, kBottom, kBottom, {0, 0}, {400, 120}, "", 56, palette::kButton);
+    Label("Play", play.transform(), kTop, kTop, {0, -8}, {380, 64}, "Play", 56);
+    auto* level = play.gameObject().AddComponent<NextLevelText>();
+    level->_text = &Label("Level", play.transform(), kBottom, kBottom, {0, 8}, {380, 40}, "Level 1", 30);
     Bind(play, lobby, [](LobbyWindow& w) { w.StartGame(); });
 
-    lobby._lobbyTutorialController = &BuildLobbyLessons(root, controls);
+    lobby._lobbyTutorialController = &BuildLobbyLessons(root, lobby, controls);
 
     lobby.gameObject().SetActive(false);
     return lobby;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/windows/WindowIcons.h"
 #include "content/windows/WindowWidgets.h"
 
 namespace content {
@@ -13,14 +14,14 @@ using engine::TextAnchor;
 template <class W>
 W& BuildResultWindow(const std::string& name, engine::Transform& parent, const std::string& headline,
                      Color headlineColor) {
-    auto& window = WindowRoot<W>(name, parent, palette::kShade);
+    auto& window = WindowRoot<W>(name, parent, palette::kCover);
     engine::Transform& content = SafeContent(window.transform()).transform();
     engine::Image& card = Panel("Card", content, kCenter, kCenter, {0, 0}, {720, 600}, palette::kPanel);
     engine::Transform& box = card.transform();
     Label("Headline", box, kTop, kTop, {0, -30}, {660, 110}, headline, 84, TextAnchor::MiddleCenter,
           headlineColor);
     Label("RewardLabel", box, kTop, kTop, {0, -170}, {660, 56}, "Reward", 40);
-    Panel("Coin", box, kCenter, kCenter, {-260, -10}, {64, 64}, palette::kHighlight);
+    Panel("Coin", box, kCenter, kCenter, {-260, -10}, {72, 72}, {1, 1, 1, 1}).sprite = MakeCoinSprite();
     window._moneyRewardText = &Label("MoneyRewardText", box, kCenter, kCenter, {30, -10}, {460, 90}, "0", 64,
                                      TextAnchor::MiddleLeft);
     engine::Button& lobby =

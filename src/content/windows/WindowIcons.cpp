@@ -1,52 +1,69 @@
 #include "content/windows/WindowIcons.h"
 
 #include <cmath>
-#include <functional>
+#include <vector>
 
+#include "content/catalogue/CatalogueError.h"
+#include "platform/ui/PngFile.h"
 #include "platform/ui/Texture2D.h"
 #include "ui/IconLibrary.h"
 
 namespace content {
 namespace {
 
-constexpr int kIconSize = 64;
-
-engine::Color ColourOf(const std::string& name) {
-    std::size_t hash = std::hash<std::string>{}(name);
-    auto channel = [&](int shift) {
-        return 0.35f + 0.6f * static_cast<float>((hash >> shift) & 0xFF) / 255.0f;
-    };
-    return {channel(0), channel(8), channel(16), 1};
+void Read(IconSprites& icons, const std::filesystem::path& assetsRoot, const std::string& icon) {
+    if (icons.count(icon)) return;
+    std::string error;
+    auto texture = engine::ReadPng(assetsRoot / (icon + ".png"), icon, error);
+    if (!texture)
+        throw CatalogueError(error + " (the picture of icon \"" + icon + "\"; scripts/icons draws it)");
+    icons[icon] = engine::Sprite::Create(icon, std::move(texture));
 }
 
 }  // namespace
 
-std::shared_ptr<const engine::Sprite> MakeIconSprite(const std::string& name) {
-    auto texture = engine::Texture2D::Create(name, kIconSize, kIconSize);
-    engine::Color fill = ColourOf(name);
-    engine::Color ring{fill.r * 0.5f, fill.g * 0.5f, fill.b * 0.5f, 1};
-    const float centre = (kIconSize - 1) * 0.5f;
-    for (int y = 0; y < kIconSize; ++y) {
-        for (int x = 0; x < kIconSize; ++x) {
-            float distance = std::hypot(static_cast<float>(x) - centre, static_cast<float>(y) - centre);
-            if (distance > centre) continue;
-            texture->SetPixel(x, y, engine::Texture2D::ToColor32(distance > centre - 5 ? ring : fill));
-        }
-    }
-    return engine::Sprite::Create(name, texture);
-}
-
-void RegisterCatalogueIcons(const Catalogue& catalogue) {
-    IconLibrary& icons = IconLibrary::Get();
+IconSprites ReadCatalogueIcons(const Catalogue& catalogue, const std::filesystem::path& assetsRoot) {
+    IconSprites icons;
     if (catalogue.arrows)
         for (const auto& record : catalogue.arrows->_data)
-            icons.Register(record.Icon, MakeIconSprite(record.Icon));
+            Read(icons, assetsRoot, record.Icon);
     if (catalogue.archerSkins)
         for (const auto& record : catalogue.archerSkins->_data)
-            icons.Register(record.Icon(), MakeIconSprite(record.Icon()));
+            Read(icons, assetsRoot, record.Icon());
     if (catalogue.bowSkins)
         for (const auto& record : catalogue.bowSkins->_data)
-            icons.Register(record.Icon(), MakeIconSprite(record.Icon()));
+            Read(icons, assetsRoot, record.Icon());
+    return icons;
+}
+
+void RegisterIcons(const IconSprites& icons) {
+    IconLibrary& library = IconLibrary::Get();
+    for (const auto& [name, sprite] : icons)
+        library.Register(name, sprite);
+}
+
+std::shared_ptr<const engine::Sprite> MakeCoinSprite() {
+    constexpr int kSize = 64;
+    auto texture = engine::Texture2D::Create("coin", kSize, kSize);
+    const engine::Color rim{0.72f, 0.5f, 0.08f, 1}, face{1.0f, 0.8f, 0.2f, 1}, mark{0.85f, 0.62f, 0.1f, 1};
+    const float centre = kSize * 0.5f, radius = kSize * 0.5f - 1;
+    std::vector<engine::Color32> pixels(kSize * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float dx = static_cast<float>(x) + 0.5f - centre, dy = static_cast<float>(y) + 0.5f - centre;
+            float d = std::hypot(dx, dy);
+            // Soft outer edge over one pixel.
+            float coverage = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
+            if (coverage <= 0) continue;
+            engine::Color c = d > radius - 6 ? rim : face;
+            // An inner ring and a light from the top-left give it its struck look.
+            if (std::abs(d - radius * 0.62f) < 1.5f) c = mark;
+            float light = 1.0f + 0.18f * (-dx + dy) / radius;
+            c = {c.r * light, c.g * light, c.b * light, coverage};
+            pixels[static_cast<std::size_t>(y * kSize + x)] = engine::Texture2D::ToColor32(c);
+        }
+    texture->SetPixels(std::move(pixels));
+    return engine::Sprite::Create("coin", texture);
 }
 
 }  // namespace content

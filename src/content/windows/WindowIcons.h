@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -8,11 +10,17 @@
 
 namespace content {
 
-/// A picture drawn for an icon name: a disc in a colour of its own, ringed darker.
-std::shared_ptr<const engine::Sprite> MakeIconSprite(const std::string& name);
+/// Shop pictures by the catalogue's icon names.
+using IconSprites = std::map<std::string, std::shared_ptr<const engine::Sprite>>;
 
-/// Draws and registers (in the current runtime's IconLibrary) a picture for every icon the catalogue
-/// names.
-void RegisterCatalogueIcons(const Catalogue& catalogue);
+/// Reads the picture of every icon the catalogue names from `<assetsRoot>/<icon>.png` (drawn from the
+/// models by scripts/icons). Throws CatalogueError naming the file that is missing or unreadable.
+IconSprites ReadCatalogueIcons(const Catalogue& catalogue, const std::filesystem::path& assetsRoot);
+
+/// Registers `icons` in the current runtime's IconLibrary, for the windows to show.
+void RegisterIcons(const IconSprites& icons);
+
+/// A gold coin with a rim and a raised middle, on a transparent ground.
+std::shared_ptr<const engine::Sprite> MakeCoinSprite();
 
 }  // namespace content

@@ -23,11 +23,15 @@ inline constexpr float kSafeSize = 920;
 
 namespace palette {
 inline constexpr Color kShade{0.05f, 0.07f, 0.12f, 0.92f};
+// Windows that take the whole screen: nothing below shows through.
+inline constexpr Color kCover{0.07f, 0.09f, 0.15f, 1};
 inline constexpr Color kPanel{0.16f, 0.2f, 0.3f, 0.95f};
 inline constexpr Color kButton{0.95f, 0.62f, 0.16f, 1};
 inline constexpr Color kGoodButton{0.3f, 0.72f, 0.32f, 1};
 inline constexpr Color kDisabledButton{0.45f, 0.45f, 0.48f, 1};
 inline constexpr Color kTab{0.28f, 0.42f, 0.7f, 1};
+inline constexpr Color kIdleTab{0.2f, 0.26f, 0.42f, 1};
+inline constexpr Color kSelectedTab{0.33f, 0.58f, 1, 1};
 inline constexpr Color kText{1, 1, 1, 1};
 inline constexpr Color kDarkText{0.1f, 0.1f, 0.12f, 1};
 inline constexpr Color kHighlight{1, 0.9f, 0.2f, 1};

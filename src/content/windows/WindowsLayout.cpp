@@ -5,9 +5,7 @@
 #include "content/windows/LoadingWindowLayout.h"
 #include "content/windows/LobbyWindowLayout.h"
 #include "content/windows/ResultWindowsLayout.h"
-#include "content/windows/WindowIcons.h"
 #include "platform/ui/CanvasScaler.h"
-#include "ui/IconLibrary.h"
 
 namespace content {
 
@@ -22,11 +20,11 @@ engine::Canvas& BuildWindowsCanvas(const std::string& name) {
     return *canvas;
 }
 
-Windows BuildAllWindows(engine::Transform& parentForWindows, AudioManager* audio) {
-    IconLibrary::Get().SetPainter(MakeIconSprite);
+Windows BuildAllWindows(engine::Transform& parentForWindows, const Catalogue& catalogue,
+                        AudioManager* audio) {
     Windows windows;
     windows.inGame = &BuildInGameWindow(parentForWindows);
-    windows.lobby = &BuildLobbyWindow(parentForWindows, audio);
+    windows.lobby = &BuildLobbyWindow(parentForWindows, catalogue, audio);
     windows.win = &BuildWinWindow(parentForWindows);
     windows.lose = &BuildLoseWindow(parentForWindows);
     windows.loading = &BuildLoadingWindow(parentForWindows);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/catalogue/Catalogue.h"
 #include "foundation/AudioManager.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
@@ -33,9 +34,10 @@ struct Windows {
 /// Every window of the live game as a direct child of `parentForWindows` (the window registry's
 /// `_parentForWindows`, a full-screen rectangle of a root canvas), in draw order: in-game, lobby, win,
 /// lose, loading, then the debug overlay. Only the loading window is shown. Call inside the scene
-/// builder, after the registries: the lobby subscribes to the wallet when it wakes. `audio` is the
-/// sound setting the lobby's switch turns (found at first use when null). Icons the catalogue names
-/// are drawn when first shown (MakeIconSprite) unless registered before.
-Windows BuildAllWindows(engine::Transform& parentForWindows, AudioManager* audio = nullptr);
+/// builder, after the registries: the lobby subscribes to the wallet when it wakes. `catalogue` gives
+/// the items' descriptions; its icons are registered before (RegisterIcons). `audio` is the sound
+/// setting the lobby's switch turns (found at first use when null).
+Windows BuildAllWindows(engine::Transform& parentForWindows, const Catalogue& catalogue,
+                        AudioManager* audio = nullptr);
 
 }  // namespace content
