@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "duel/Archer.h"
+#include "duel/Arrow.h"
 #include "duel/EffectsHandler.h"
 #include "duel/EnemyController.h"
 #include "duel/Health.h"
@@ -19,6 +20,7 @@
 #include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "platform/store/Preferences.h"
 #include "progression/LevelsManager.h"
 #include "progression/PlayerDataManager.h"
@@ -136,6 +138,9 @@ std::string DescribeGame(const TurnWatch& turns) {
         state["enemy"] = Archer(enemy->Health(), enemy->Archer(), enemy->EffectsHandler());
     state["turn"] = turns.Turn();
     state["turns"] = turns.turns();
+    // Real seconds since start: where to look in a recording of the run's sound.
+    state["time"] = engine::Time::unscaledTime();
+    state["arrows"] = engine::FindObjectsOfType<Arrow>().size();
     return state.dump();
 }
 

@@ -12,7 +12,7 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr float kBeat = 60.0f / kTempo;
 constexpr float kBar = 4 * kBeat;
 // Every voice at once stays well inside [-1, 1].
-constexpr float kLevel = 0.55f;
+constexpr float kLevel = 0.8f;
 
 // Chords as scale degrees (0 = the tonic) of a major key; each progression is one phrase of four bars.
 constexpr std::array<std::array<int, 4>, 6> kProgressions{{
