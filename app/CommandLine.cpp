@@ -14,9 +14,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
-        bool takesValue =
-            a == "--data-dir" || a == "--seed" || a == "--calibrate" || a == "--script" || a == "--autoplay" ||
-                         a == "--audio-out";
+        bool takesValue = a == "--data-dir" || a == "--seed" || a == "--calibrate" || a == "--script" ||
+                          a == "--autoplay" || a == "--audio-out";
         if (takesValue) {
             if (i + 1 >= args.size()) return fail(a + " needs a value");
             v = args[++i];

@@ -3,17 +3,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include <vector>
 
@@ -41,9 +41,9 @@ Recording Play(const std::string& name, const std::string& script, std::uint32_t
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << script;
     std::string command = std::string(ARCHER_DUEL_EXE) + " --headless --seed " + std::to_string(seed) +
-                          " --data-dir " + (dir / "save").string() + " --script " + (dir / "script.txt").string() +
-                          " --audio-out " + (dir / "sound.wav").string() + " > " + (dir / "out.txt").string() +
-                          " 2>/dev/null";
+                          " --data-dir " + (dir / "save").string() + " --script " +
+                          (dir / "script.txt").string() + " --audio-out " + (dir / "sound.wav").string() +
+                          " > " + (dir / "out.txt").string() + " 2>/dev/null";
     Recording r;
     r.exitCode = std::system(command.c_str());
     std::ifstream out(dir / "out.txt");
@@ -89,10 +89,11 @@ std::string TutorialShot(bool shoot) {
 }  // namespace
 
 TEST(SoundOut, TheDuelIsHeardWhereItHappensAndTheSwitchSilencesEverything) {
-    Recording duel = Play("duel", TutorialShot(true) +
-                                      "until window WinWindow 30\nwait 2.5\npress Card/LobbyButton\n"
-                                      "until window LobbyWindow 10\nstate\nwait 2\npress LobbyWindow/SoundButton\n"
-                                      "state\nwait 2\nquit\n");
+    Recording duel =
+        Play("duel", TutorialShot(true) +
+                         "until window WinWindow 30\nwait 2.5\npress Card/LobbyButton\n"
+                         "until window LobbyWindow 10\nstate\nwait 2\npress LobbyWindow/SoundButton\n"
+                         "state\nwait 2\nquit\n");
     Recording quiet = Play("quiet", TutorialShot(false) + "quit\n");
     ASSERT_EQ(duel.exitCode, 0);
     ASSERT_EQ(quiet.exitCode, 0);
@@ -105,7 +106,8 @@ TEST(SoundOut, TheDuelIsHeardWhereItHappensAndTheSwitchSilencesEverything) {
         const json& previous = duel.states[i - 1];
         const json& now = duel.states[i];
         if (!release && now["arrows"] > previous["arrows"]) release = now["time"];
-        if (!hit && now.contains("enemy") && now["enemy"]["health"] < previous["enemy"]["health"]) hit = now["time"];
+        if (!hit && now.contains("enemy") && now["enemy"]["health"] < previous["enemy"]["health"])
+            hit = now["time"];
     }
     ASSERT_GT(release, dragStart) << "the shot was released";
     ASSERT_GT(hit, release) << "and struck the enemy";
@@ -118,7 +120,8 @@ TEST(SoundOut, TheDuelIsHeardWhereItHappensAndTheSwitchSilencesEverything) {
     // The release: louder than the creak of the drawn bow before it.
     auto twang = Onset(duel, &quiet, dragStart, release + 0.2, 0.35f);
     ASSERT_TRUE(twang) << "no release sound";
-    EXPECT_NEAR(*twang, release, 0.03) << "release sound at " << *twang << " s, arrow out at " << release << " s";
+    EXPECT_NEAR(*twang, release, 0.03)
+        << "release sound at " << *twang << " s, arrow out at " << release << " s";
     // The hit, once the release has died away.
     auto thud = Onset(duel, &quiet, release + 0.7, hit + 0.2, 0.05f);
     ASSERT_TRUE(thud) << "no hit sound";
@@ -127,7 +130,8 @@ TEST(SoundOut, TheDuelIsHeardWhereItHappensAndTheSwitchSilencesEverything) {
     // The music goes on under the lobby, with no gap.
     const json& lobby = duel.states[duel.states.size() - 2];
     const json& switched = duel.states.back();
-    ASSERT_NE(std::find(lobby["windows"].begin(), lobby["windows"].end(), "LobbyWindow"), lobby["windows"].end());
+    ASSERT_NE(std::find(lobby["windows"].begin(), lobby["windows"].end(), "LobbyWindow"),
+              lobby["windows"].end());
     double lobbyAt = lobby["time"], switchedAt = switched["time"];
     for (double t = lobbyAt + 0.1; t + 0.25 < switchedAt; t += 0.25) {
         double sum = 0;

@@ -81,10 +81,14 @@ public:
         int previous = -1;
         std::vector<std::vector<int>> motifs;
         for (int phrase = 0; phrase < kPhrases; ++phrase) {
+            // The first and last phrases stand on the home progression; no phrase repeats the one
+            // before it, and the one before the last leads home from elsewhere.
             int progression = static_cast<int>(random_() % kProgressions.size());
-            if (progression == previous) progression = (progression + 1 + static_cast<int>(random_() % 5)) % 6;
-            // The first and last phrases stand on the home progression.
-            if (phrase == 0 || phrase == kPhrases - 1) progression = 0;
+            if (phrase == 0 || phrase == kPhrases - 1)
+                progression = 0;
+            else
+                while (progression == previous || (phrase == kPhrases - 2 && progression == 0))
+                    progression = (progression + 1 + static_cast<int>(random_() % 5)) % 6;
             previous = progression;
             score.progressions.push_back(progression);
             Texture texture = TextureOf(phrase, random_);
@@ -125,8 +129,8 @@ private:
             bool closing = last && bar == kBarsPerPhrase - 1;
             // Pad: the triad, held the whole bar (the last bar of the piece rings out and fades).
             for (int tone : {0, 2, 4})
-                Add(score, at, kBar * (closing ? 0.7f : 0.98f), static_cast<float>(Step(tonic_ - 12, degree + tone)),
-                    0.05f, Note::Voice::Pad);
+                Add(score, at, kBar * (closing ? 0.7f : 0.98f),
+                    static_cast<float>(Step(tonic_ - 12, degree + tone)), 0.05f, Note::Voice::Pad);
             if (texture.bass) {
                 int root = Step(tonic_ - 24, degree);
                 switch (closing ? 0 : bassPattern + 1) {
@@ -135,7 +139,8 @@ private:
                         break;
                     case 1:
                         Add(score, at, kBeat * 2, static_cast<float>(root), 0.3f, Note::Voice::Bass);
-                        Add(score, at + 2 * kBeat, kBeat * 2, static_cast<float>(root + 7), 0.24f, Note::Voice::Bass);
+                        Add(score, at + 2 * kBeat, kBeat * 2, static_cast<float>(root + 7), 0.24f,
+                            Note::Voice::Bass);
                         break;
                     case 2:
                         for (int b = 0; b < 4; ++b)
@@ -144,9 +149,10 @@ private:
                         break;
                     default:
                         Add(score, at, kBeat * 1.5f, static_cast<float>(root), 0.3f, Note::Voice::Bass);
-                        Add(score, at + 1.5f * kBeat, kBeat * 0.5f, static_cast<float>(root), 0.22f, Note::Voice::Bass);
-                        Add(score, at + 2 * kBeat, kBeat * 2, static_cast<float>(Step(tonic_ - 24, degree + 4)), 0.24f,
+                        Add(score, at + 1.5f * kBeat, kBeat * 0.5f, static_cast<float>(root), 0.22f,
                             Note::Voice::Bass);
+                        Add(score, at + 2 * kBeat, kBeat * 2,
+                            static_cast<float>(Step(tonic_ - 24, degree + 4)), 0.24f, Note::Voice::Bass);
                         break;
                 }
             }
@@ -163,7 +169,8 @@ private:
                 Add(score, at, 0.3f, 0, 0.4f, Note::Voice::Kick);
                 Add(score, at + 2 * kBeat, 0.3f, 0, 0.3f, Note::Voice::Kick);
                 for (int b = 0; b < 4; ++b)
-                    Add(score, at + (static_cast<float>(b) + 0.5f) * kBeat, 0.06f, 0, 0.05f, Note::Voice::Hat);
+                    Add(score, at + (static_cast<float>(b) + 0.5f) * kBeat, 0.06f, 0, 0.05f,
+                        Note::Voice::Hat);
             }
             if (texture.lead) {
                 const Rhythm& rhythm = kRhythms[random_() % kRhythms.size()];
@@ -188,7 +195,8 @@ private:
                     }
                     melodyStep = step;
                     lastMotif_.push_back(step);
-                    float length = closing ? kBar * 0.7f : rhythm.lengths[static_cast<std::size_t>(n)] * kBeat;
+                    float length =
+                        closing ? kBar * 0.7f : rhythm.lengths[static_cast<std::size_t>(n)] * kBeat;
                     Add(score, at + rhythm.onsets[static_cast<std::size_t>(n)] * kBeat, length,
                         static_cast<float>(Step(tonic_, step)), 0.16f, Note::Voice::Lead);
                 }
@@ -226,14 +234,17 @@ float Sample(const Note& n, float t, std::uint32_t frame) {
             float p = phase * (1 + vibrato);
             float x = p - std::floor(p + 0.5f);
             float triangle = 4 * std::abs(x) - 1;
-            return n.level * env * (0.8f * triangle + 0.2f * std::sin(kTwoPi * 2 * p)) * (0.75f + 0.25f * std::exp(-t * 3));
+            return n.level * env * (0.8f * triangle + 0.2f * std::sin(kTwoPi * 2 * p)) *
+                   (0.75f + 0.25f * std::exp(-t * 3));
         }
         case Note::Voice::Pad:
             return n.level * env * (std::sin(kTwoPi * phase) + 0.6f * std::sin(kTwoPi * phase * 1.003f));
         case Note::Voice::Bass:
-            return n.level * env * (std::sin(kTwoPi * phase) + 0.3f * std::sin(kTwoPi * 2 * phase)) * std::exp(-t * 1.5f);
+            return n.level * env * (std::sin(kTwoPi * phase) + 0.3f * std::sin(kTwoPi * 2 * phase)) *
+                   std::exp(-t * 1.5f);
         case Note::Voice::Arp:
-            return n.level * env * (std::sin(kTwoPi * phase) + 0.25f * std::sin(kTwoPi * 3 * phase)) * std::exp(-t * 7);
+            return n.level * env * (std::sin(kTwoPi * phase) + 0.25f * std::sin(kTwoPi * 3 * phase)) *
+                   std::exp(-t * 7);
         case Note::Voice::Kick: {
             float sweep = 50 * t + 60 * (1 - std::exp(-t * 30)) / 30;
             return n.level * std::min(1.0f, t / 0.002f) * std::sin(kTwoPi * sweep) * std::exp(-t * 12);
@@ -270,7 +281,8 @@ std::shared_ptr<const engine::AudioClip> Track(std::uint32_t seed) {
             // Time in double: a float of minutes is too coarse for the phase of a high note.
             const double start = static_cast<double>(n.start) * rate;
             for (int f = f0; f < f1; ++f)
-                out[f - first] += kLevel * Sample(n, static_cast<float>((f - start) / rate), static_cast<std::uint32_t>(f));
+                out[f - first] +=
+                    kLevel * Sample(n, static_cast<float>((f - start) / rate), static_cast<std::uint32_t>(f));
         }
     };
     return engine::AudioClip::Rendered("music", frames, 1, kFrequency, std::move(render));

@@ -15,8 +15,8 @@ namespace content {
 namespace music {
 
 inline constexpr int kFrequency = 24000;
-inline constexpr float kTempo = 96;        ///< beats per minute
-inline constexpr int kBarsPerPhrase = 4;   ///< one chord per bar, four beats per bar
+inline constexpr float kTempo = 96;       ///< beats per minute
+inline constexpr int kBarsPerPhrase = 4;  ///< one chord per bar, four beats per bar
 inline constexpr int kPhrases = 24;
 
 /// One note of the score: seconds from the piece's start.

@@ -64,7 +64,8 @@ void WalletSounds::OnMoneyChanged(std::int32_t money) {
 }
 
 void ArcherSounds::Awake() {
-    if (Archer* archer = _archer.get()) archer->eventOnSpawnArrow.Subscribe(this, &ArcherSounds::OnSpawnArrow);
+    if (Archer* archer = _archer.get())
+        archer->eventOnSpawnArrow.Subscribe(this, &ArcherSounds::OnSpawnArrow);
 }
 
 void ArcherSounds::Update() {
@@ -112,7 +113,8 @@ void ArrowSounds::OnGrounded(Arrow*) {
     if (!source || !stuck) return;
     GameSound sound = GameSound::HitGround;
     const engine::GameObject& target = stuck->gameObject();
-    if (target.CompareTag("Player") || target.CompareTag("Enemy") || target.GetComponentInParent<Health>(true))
+    if (target.CompareTag("Player") || target.CompareTag("Enemy") ||
+        target.GetComponentInParent<Health>(true))
         sound = GameSound::HitBody;
     else if (auto* surface = target.GetComponentInParent<SurfaceSound>(true))
         sound = surface->sound;

@@ -63,14 +63,16 @@ void AddPartials(std::vector<float>& out, std::size_t start, const Partial* part
     for (std::size_t i = start; i < out.size(); ++i) {
         float t = Seconds(i - start), sum = 0;
         for (std::size_t p = 0; p < count; ++p)
-            sum += std::sin(kTwoPi * partials[p].hz * t) * partials[p].level * std::exp(-t * partials[p].decay);
+            sum +=
+                std::sin(kTwoPi * partials[p].hz * t) * partials[p].level * std::exp(-t * partials[p].decay);
         out[i] += sum * std::min(1.0f, t / 0.001f);
     }
 }
 
 // A tone of `hz` shaped by a quick attack and an exponential decay; `wave` maps a phase in cycles.
 template <class Wave>
-void AddTone(std::vector<float>& out, float at, float seconds, float hz, float level, float decay, Wave wave) {
+void AddTone(std::vector<float>& out, float at, float seconds, float hz, float level, float decay,
+             Wave wave) {
     std::size_t start = Frames(at), end = std::min(out.size(), start + Frames(seconds));
     for (std::size_t i = start; i < end; ++i) {
         float t = Seconds(i - start);
@@ -103,7 +105,8 @@ std::shared_ptr<const engine::AudioClip> BowDraw() {
     }
     Noise noise(5);
     for (int g = 0; g < 14; ++g) {
-        std::size_t start = out.size() * static_cast<std::size_t>(g) / 14 + Frames(0.004f * (noise.Next() + 1));
+        std::size_t start =
+            out.size() * static_cast<std::size_t>(g) / 14 + Frames(0.004f * (noise.Next() + 1));
         float level = 0.5f + 0.3f * noise.Next(), ring = 0;
         for (std::size_t i = 0; i < Frames(0.025f); ++i) {
             float t = Seconds(i);
@@ -153,7 +156,8 @@ std::vector<float> Thud(float seconds, float lowHz, float brightness, std::uint3
         float freq = lowHz + 65.0f * std::exp(-t * 25);
         phase += freq / kRate;
         low += (noise.Next() - low) * brightness;
-        out[i] = std::min(1.0f, t / 0.002f) * (std::sin(kTwoPi * phase) * std::exp(-t * 14) + low * 1.5f * std::exp(-t * 40));
+        out[i] = std::min(1.0f, t / 0.002f) *
+                 (std::sin(kTwoPi * phase) * std::exp(-t * 14) + low * 1.5f * std::exp(-t * 40));
     }
     return out;
 }
@@ -196,8 +200,8 @@ std::shared_ptr<const engine::AudioClip> Blast(const char* name, float seconds, 
         phase += freq / kRate;
         float crackle = t < 0.5f && noise.Next() > 0.985f ? noise.Next() * (1 - t * 2) : 0.0f;
         float attack = std::min(1.0f, t / 0.004f);
-        out[i] = attack * (rumble * 2.0f * std::exp(-t * 2.6f) + std::sin(kTwoPi * phase) * 0.6f * std::exp(-t * 4) +
-                           crackle * 0.5f);
+        out[i] = attack * (rumble * 2.0f * std::exp(-t * 2.6f) +
+                           std::sin(kTwoPi * phase) * 0.6f * std::exp(-t * 4) + crackle * 0.5f);
     }
     if (bubbles) {
         // A poison cloud bubbles up after the bang: short rising blips.
@@ -207,7 +211,8 @@ std::shared_ptr<const engine::AudioClip> Blast(const char* name, float seconds, 
             std::size_t start = Frames(at);
             for (std::size_t i = 0; i < Frames(0.08f) && start + i < out.size(); ++i) {
                 float t = Seconds(i);
-                out[start + i] += std::sin(kTwoPi * (from * t + 1800 * t * t)) * 0.35f * std::sin(kTwoPi * t / 0.16f);
+                out[start + i] +=
+                    std::sin(kTwoPi * (from * t + 1800 * t * t)) * 0.35f * std::sin(kTwoPi * t / 0.16f);
             }
         }
     }
@@ -239,7 +244,8 @@ std::shared_ptr<const engine::AudioClip> PoisonTick() {
         for (std::size_t i = 0; i < Frames(0.14f); ++i) {
             float t = Seconds(i);
             float sweep = 180 * t + 1300 * t * t;
-            out[start + i] += std::sin(kTwoPi * sweep) * std::sin(kTwoPi * t / 0.28f) * (at == 0 ? 1.0f : 0.7f);
+            out[start + i] +=
+                std::sin(kTwoPi * sweep) * std::sin(kTwoPi * t / 0.28f) * (at == 0 ? 1.0f : 0.7f);
         }
     }
     return Finish("poison-tick", std::move(out), 0.6f);
@@ -261,7 +267,8 @@ std::shared_ptr<const engine::AudioClip> Stun() {
 
 std::shared_ptr<const engine::AudioClip> Ice() {
     std::vector<float> out(Frames(1.2f), 0.0f);
-    const Partial glass[] = {{2093, 0.5f, 4}, {3136, 0.35f, 5}, {4699, 0.25f, 7}, {6272, 0.15f, 9}, {1047, 0.3f, 3}};
+    const Partial glass[] = {
+        {2093, 0.5f, 4}, {3136, 0.35f, 5}, {4699, 0.25f, 7}, {6272, 0.15f, 9}, {1047, 0.3f, 3}};
     AddPartials(out, 0, glass, std::size(glass));
     // The crack of freezing: bright noise, fast gone.
     Noise noise(61);
@@ -284,14 +291,16 @@ std::shared_ptr<const engine::AudioClip> BirdDeath() {
         float hz = 420 + 900 * std::exp(-t * 6) + 60 * std::sin(kTwoPi * 22 * t);
         phase += hz / kRate;
         float body = Triangle(phase) * 0.7f + Sine(2 * phase) * 0.3f;
-        out[i] = body * std::min(1.0f, t / 0.01f) * std::exp(-t * 5) + noise.Next() * 0.25f * std::exp(-t * 25);
+        out[i] =
+            body * std::min(1.0f, t / 0.01f) * std::exp(-t * 5) + noise.Next() * 0.25f * std::exp(-t * 25);
     }
     return Finish("bird-death", std::move(out), 0.7f);
 }
 
 template <std::size_t N>
-std::shared_ptr<const engine::AudioClip> Sting(const char* name, float seconds, const std::array<int, N>& notes,
-                                               float step, const std::array<int, 3>& chord, float chordAt) {
+std::shared_ptr<const engine::AudioClip> Sting(const char* name, float seconds,
+                                               const std::array<int, N>& notes, float step,
+                                               const std::array<int, 3>& chord, float chordAt) {
     std::vector<float> out(Frames(seconds), 0.0f);
     auto voice = [](float phase) { return Triangle(phase) * 0.7f + Sine(phase) * 0.3f; };
     for (std::size_t n = 0; n < N; ++n)

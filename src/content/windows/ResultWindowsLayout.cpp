@@ -42,7 +42,8 @@ WinWindow& BuildWinWindow(engine::Transform& parent) {
 }
 
 LoseWindow& BuildLoseWindow(engine::Transform& parent) {
-    return BuildResultWindow<LoseWindow>("LoseWindow", parent, "You Lose", {0.9f, 0.4f, 0.35f, 1}, GameSound::Lose);
+    return BuildResultWindow<LoseWindow>("LoseWindow", parent, "You Lose", {0.9f, 0.4f, 0.35f, 1},
+                                         GameSound::Lose);
 }
 
 }  // namespace content

@@ -24,8 +24,8 @@ std::shared_ptr<AudioClip> AudioClip::Rendered(std::string name, int frames, int
     auto stream = std::make_unique<Stream>();
     stream->frames = std::max(0, frames);
     // Left uninitialised on purpose: pages are only touched as the music reaches them.
-    stream->buffer.reset(new float[static_cast<std::size_t>(stream->frames) *
-                                   static_cast<std::size_t>(clip->channels_)]);
+    stream->buffer.reset(
+        new float[static_cast<std::size_t>(stream->frames) * static_cast<std::size_t>(clip->channels_)]);
     stream->render = std::move(render);
     clip->stream_ = std::move(stream);
     return clip;

@@ -43,8 +43,8 @@ void AudioMixer::Start(std::uint64_t voice, std::shared_ptr<const AudioClip> cli
     Collect();
     // Every owned clip comes back through `finished_` exactly once, so it can never overflow.
     if (owned_.size() >= kMaxVoices) return;
-    Command command{Op::Start, loop, voice, clip.get(), std::clamp(gain, 0.0f, 1.0f),
-                    std::clamp(pitch, 0.25f, 4.0f)};
+    Command command{
+        Op::Start, loop, voice, clip.get(), std::clamp(gain, 0.0f, 1.0f), std::clamp(pitch, 0.25f, 4.0f)};
     owned_.push_back({voice, std::move(clip)});
     Send(command);
 }

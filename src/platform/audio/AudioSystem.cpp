@@ -10,7 +10,8 @@ namespace engine {
 AudioSystem::AudioSystem(Runtime& runtime)
     : runtime_(runtime), backend_(std::make_unique<NullAudioBackend>()) {
     hook_ = runtime_.AddHook(FrameStage::Render, [this] { Advance(); });
-    beginHook_ = runtime_.AddHook(FrameStage::Input, [this] { backend_->Update(runtime_.clock().unscaledTime); });
+    beginHook_ =
+        runtime_.AddHook(FrameStage::Input, [this] { backend_->Update(runtime_.clock().unscaledTime); });
 }
 
 AudioSystem::~AudioSystem() {
@@ -38,7 +39,7 @@ void AudioSystem::Play(AudioSource& source) {
     Stop(source);
     Voice voice{nextVoice_++, Ref<AudioSource>(&source), &source, source.clip(), 0};
     // Enough of a rendered clip that the device never waits for the first frame's render.
-    RenderAhead(voice, 0.25f, 0.25f);
+    RenderAhead(voice, 0.1f, 0.1f);
     backend_->StartVoice(voice.id, voice.clip, source.loop(), GainOf(source), source.pitch());
     voices_.push_back(std::move(voice));
 }
@@ -88,7 +89,7 @@ void AudioSystem::Advance() {
         float length = it->clip->length();
         it->time += dt * (source ? source->pitch() : 1.0f);
         // A frame renders faster than it plays, so a stall (a scene load) is soon caught up.
-        RenderAhead(*it, kRenderAhead, 0.5f);
+        RenderAhead(*it, kRenderAhead, 0.1f);
         bool ended = !source || (it->time >= length && !source->loop());
         if (ended) {
             backend_->StopVoice(it->id);

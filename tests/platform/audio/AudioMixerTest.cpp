@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/AudioMixer.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -110,7 +110,6 @@ TEST(AudioMixer, ResamplesToItsOwnRate) {
     EXPECT_FLOAT_EQ(out[0], 0.3f);
     EXPECT_FLOAT_EQ(out[1], -0.3f);
 }
-
 
 TEST(AudioMixer, ReleasesAClipOnTheMainThreadOnlyAfterTheMixIsDoneWithIt) {
     AudioMixer mixer(1000, 1);

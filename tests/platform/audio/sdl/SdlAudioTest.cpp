@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/AudioMixer.h"
 #include "platform/audio/sdl/SdlAudioBackend.h"
 #include "support/TestWorld.h"
 
@@ -101,10 +101,10 @@ TEST(SdlAudioBackend, ADevicePullsTheMixOnItsOwnThread) {
         unsetenv("SDL_AUDIODRIVER");
 }
 
-
 TEST(SdlAudioBackend, TheDiskDriverWritesWhatTheSourcesPlay) {
     TestWorld world;
-    auto file = std::filesystem::temp_directory_path() / ("archer-disk-audio-" + std::to_string(getpid()) + ".raw");
+    auto file =
+        std::filesystem::temp_directory_path() / ("archer-disk-audio-" + std::to_string(getpid()) + ".raw");
     std::filesystem::remove(file);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
