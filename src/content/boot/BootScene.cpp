@@ -42,7 +42,7 @@ void BootScene::Build(const std::shared_ptr<const GameContent>& content, bool in
     auto* source = musicObject->AddComponent<engine::AudioSource>();
     source->SetClip(music::Track(engine::Random::LastSeed()));
     source->SetLoop(true);
-    source->SetVolume(0.6f);
+    source->SetVolume(0.5f);
     source->playOnAwake = true;
     sound->_audioSource = source;
     managers->_managers = {converter, wallet, inventory, levels, sound};

@@ -53,7 +53,7 @@ engine::Prefab<> EffectVfxPrefab(ArrowEffect effect) {
     return engine::Prefab<>(look.name, [look] {
         GameObject* root = GameObject::Create(look.name);
         AddMesh(root->transform(), "Shape", look.shape, look.size, look.color, {0, 0, 0}, {0, 0, 0}, 1);
-        if (look.sound) AddSoundCue(*root, *look.sound, 0.9f);
+        if (look.sound) AddSoundCue(*root, *look.sound, 0.65f);
         return root;
     });
 }

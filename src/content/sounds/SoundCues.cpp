@@ -80,7 +80,7 @@ void ArcherSounds::Update() {
     float power = std::clamp(archer->AttackPower(), 0.0f, 1.0f);
     // The string tightens: louder and higher with the draw.
     draw->SetPitch(0.7f + 0.8f * power);
-    draw->SetVolume(0.15f + 0.45f * power);
+    draw->SetVolume(0.1f + 0.35f * power);
     if (!draw->isPlaying()) {
         draw->SetClip(GameSoundClip(GameSound::BowDraw));
         draw->SetLoop(true);
@@ -90,7 +90,7 @@ void ArcherSounds::Update() {
 
 void ArcherSounds::OnSpawnArrow(Arrow*) {
     if (engine::AudioSource* draw = _drawSource.get()) draw->Stop();
-    if (engine::AudioSource* release = _releaseSource.get()) PlaySound(*release, GameSound::Release, 0.9f);
+    if (engine::AudioSource* release = _releaseSource.get()) PlaySound(*release, GameSound::Release, 0.75f);
 }
 
 void EffectSounds::Awake() {
@@ -118,7 +118,7 @@ void ArrowSounds::OnGrounded(Arrow*) {
         sound = GameSound::HitBody;
     else if (auto* surface = target.GetComponentInParent<SurfaceSound>(true))
         sound = surface->sound;
-    PlaySound(*source, sound, sound == GameSound::HitBody ? 1.0f : 0.8f);
+    PlaySound(*source, sound, sound == GameSound::HitBody ? 0.7f : 0.65f);
 }
 
 void ObstacleSounds::Awake() {

@@ -9,6 +9,10 @@ namespace {
 // About 5 ms at 48 kHz: short enough to feel immediate, long enough not to click.
 constexpr int kRampFrames = 256;
 
+// The mixing thread must never wait: a queue or gain that needed a lock would break that.
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
+static_assert(std::atomic<float>::is_always_lock_free);
+
 }  // namespace
 
 template <class T, std::size_t N>
