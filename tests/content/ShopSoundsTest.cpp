@@ -10,6 +10,8 @@
 #include "content/boot/BuildList.h"
 #include "content/boot/GameContent.h"
 #include "content/driver/Driver.h"
+#include "content/sounds/SoundCues.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Prefab.h"
 #include "platform/store/Preferences.h"
@@ -64,8 +66,17 @@ TEST(ShopSounds, APurchaseRingsAndAPriceOutOfReachBuzzes) {
     EXPECT_TRUE(Has(heard, "purchase"));
     EXPECT_FALSE(Has(heard, "no-money"));
 
-    // The switch silences the effects too.
+    // The switch silences the effects too, even one still ringing.
+    lobby.Do("press SkinTab\npress ArrowTab\npress RightButton\npress CanBuyArrowButton\n");
+    auto* board = engine::FindObjectOfType<content::SoundBoard>(true);
+    ASSERT_NE(board, nullptr);
+    auto ringing = [&] {
+        auto sources = board->gameObject().GetComponents<engine::AudioSource>();
+        return std::any_of(sources.begin(), sources.end(), [](auto* s) { return s->isPlaying(); });
+    };
+    EXPECT_TRUE(ringing());
     lobby.Do("press LobbyWindow/SoundButton\nwait 0.1\n");
+    EXPECT_FALSE(ringing());
     EXPECT_TRUE(
         lobby.Do("press SkinTab\npress ArrowTab\npress RightButton\npress CanBuyArrowButton\nwait 0.1\n")
             .empty());

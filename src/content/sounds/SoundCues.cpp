@@ -42,6 +42,14 @@ void SoundBoard::Play(GameSound sound, float volume) {
     PlaySound(*source, sound, volume);
 }
 
+void SoundBoard::Update() {
+    bool ringing = std::any_of(_sources.begin(), _sources.end(),
+                               [](auto& s) { return s.second && s.second->isPlaying(); });
+    if (!ringing || !SoundIsOff()) return;
+    for (auto& [kind, source] : _sources)
+        if (source) source->Stop();
+}
+
 void ButtonSound::Awake() {
     if (auto* button = GetComponent<engine::Button>())
         button->onClick.Subscribe(this, [this] {

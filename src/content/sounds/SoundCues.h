@@ -44,6 +44,8 @@ public:
 class SoundBoard : public engine::Behaviour {
 public:
     void Play(GameSound sound, float volume = 1);
+    /// A sound still ringing when the switch goes off stops with it.
+    void Update() override;
 
 private:
     std::vector<std::pair<GameSound, engine::Ref<engine::AudioSource>>> _sources;
