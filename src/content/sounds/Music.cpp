@@ -180,10 +180,9 @@ private:
                         step = motif[motifIndex++];
                     } else if (n == 0) {
                         // Strong beats land on a chord tone near where the tune is.
-                        int best = melodyStep;
-                        for (int tone : {0, 2, 4, 7, 9, 11})
-                            if (std::abs(degree + tone - melodyStep) < std::abs(best - melodyStep) ||
-                                best == melodyStep)
+                        int best = degree;
+                        for (int tone : {2, 4, 7, 9, 11})
+                            if (std::abs(degree + tone - melodyStep) < std::abs(best - melodyStep))
                                 best = degree + tone;
                         step = best;
                     } else {
