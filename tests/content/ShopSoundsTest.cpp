@@ -26,7 +26,8 @@ struct Lobby {
     std::ostringstream answers;
     content::Driver driver{world.host, answers};
 
-    Lobby() {
+    explicit Lobby(bool savedMuted = false) {
+        engine::Preferences::SetInt("Settings_AudioMute", savedMuted ? 1 : 0);
         for (const char* key : {"LevelManager_tutorialFinished", "LobbyTutorial_arrowCompleted",
                                 "LobbyTutorial_bowCompleted", "LobbyTutorial_skinCompleted"})
             engine::Preferences::SetInt(key, 1);
@@ -80,4 +81,12 @@ TEST(ShopSounds, APurchaseRingsAndAPriceOutOfReachBuzzes) {
     EXPECT_TRUE(
         lobby.Do("press SkinTab\npress ArrowTab\npress RightButton\npress CanBuyArrowButton\nwait 0.1\n")
             .empty());
+}
+
+TEST(SoundSwitch, AGameSavedMutedStartsSilentAndTheSwitchBringsEverythingBack) {
+    Lobby lobby(true);
+    EXPECT_TRUE(lobby.heard.empty()) << "the music starts at gain 0: not even a fade-in is heard";
+    EXPECT_TRUE(lobby.Do("until window LobbyWindow 10\npress ArrowTab\nwait 0.1\n").empty());
+    auto heard = lobby.Do("press LobbyWindow/SoundButton\npress ArrowTab\nwait 0.1\n");
+    EXPECT_TRUE(Has(heard, "click"));
 }
