@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/audio/AudioMixer.h"
@@ -37,6 +39,25 @@ float Peak(const std::vector<float>& s, std::size_t from = 0, std::size_t to = S
         peak = std::max(peak, std::abs(s[i]));
     return peak;
 }
+
+// Sets an environment variable for a scope and puts back what was there, even when a test stops early.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* previous = std::getenv(name)) saved_ = previous;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
 
 }  // namespace
 
@@ -106,9 +127,8 @@ TEST(SdlAudioBackend, TheDiskDriverWritesWhatTheSourcesPlay) {
     auto file =
         std::filesystem::temp_directory_path() / ("archer-disk-audio-" + std::to_string(getpid()) + ".raw");
     std::filesystem::remove(file);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "5", 1);
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk"), output("SDL_DISKAUDIOFILE", file.string()),
+        pace("SDL_DISKAUDIODELAY", "5");
     std::uintmax_t grown = 0;
     bool sound = false;
     {
@@ -128,9 +148,6 @@ TEST(SdlAudioBackend, TheDiskDriverWritesWhatTheSourcesPlay) {
         }
         world.runtime.Service<AudioSystem>().SetBackend(std::make_unique<NullAudioBackend>());
     }
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-    unsetenv("SDL_DISKAUDIODELAY");
     std::ifstream in(file, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     sound = std::any_of(bytes.begin(), bytes.end(), [](char b) { return b != 0; });
