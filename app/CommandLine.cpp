@@ -14,8 +14,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
-        bool takesValue =
-            a == "--data-dir" || a == "--seed" || a == "--calibrate" || a == "--script" || a == "--autoplay";
+        bool takesValue = a == "--data-dir" || a == "--seed" || a == "--calibrate" || a == "--script" ||
+                          a == "--autoplay" || a == "--audio-out";
         if (takesValue) {
             if (i + 1 >= args.size()) return fail(a + " needs a value");
             v = args[++i];
@@ -37,6 +37,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.calibrate = v;
         } else if (a == "--script") {
             o.script = v;
+        } else if (a == "--audio-out") {
+            o.audioOut = v;
         } else if (a == "--seed") {
             auto n = engine::NumberText::ParseInt32(v);
             if (!n || *n < 0) return fail("--seed needs a whole number from 0, not '" + v + "'");
@@ -54,6 +56,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (modes > 1) return fail("--calibrate, --script, --autoplay and --print-save exclude each other");
     if (!o.calibrate.empty() && !o.dataDir.empty())
         return fail("--calibrate never touches a save; leave out --data-dir");
+    if (!o.audioOut.empty() && o.script.empty() && o.autoplay == 0)
+        return fail("--audio-out records the sound of a --script or --autoplay run; give one of them");
     if (o.olderFramework && (!o.calibrate.empty() || o.autoplay > 0))
         return fail(
             "--older-framework runs the older game loop's own scenes: no --calibrate or --autoplay there");
@@ -63,7 +67,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string Usage() {
     return "usage: archer-duel [--headless] [--data-dir DIR] [--seed N]\n"
            "                   [--calibrate LEVEL | --print-save | --script FILE|- | --autoplay N]\n"
-           "                   [--older-framework] [--debug]\n"
+           "                   [--older-framework] [--debug] [--audio-out FILE.wav]\n"
            "  --headless        run without a window, as fast as the machine goes; alone, it reads\n"
            "                    driver commands from standard input (as --script -)\n"
            "  --data-dir DIR    keep the save in DIR instead of the user's data folder\n"
@@ -74,7 +78,9 @@ std::string Usage() {
            "  --script FILE     play headless by the driver commands in FILE ('-': standard input)\n"
            "  --autoplay N      let the bot play N levels headless, one line per level\n"
            "  --older-framework start the older game-loop framework's own scenes instead of the game\n"
-           "  --debug           open the developer's debug overlay (scene, arrow, skin, bow, win/lose)\n";
+           "  --debug           open the developer's debug overlay (scene, arrow, skin, bow, win/lose)\n"
+           "  --audio-out FILE  with --script or --autoplay: mix the game's sound in game time into FILE\n"
+           "                    (a 48 kHz stereo WAV; the same seed writes the same file)\n";
 }
 
 }  // namespace app

@@ -19,6 +19,7 @@ struct Options {
     int autoplay = 0;             // levels to play; 0: none
     bool olderFramework = false;  // the older game loop's own scenes instead of the game
     bool debug = false;           // the developer's debug overlay (Application::isDebugBuild)
+    std::string audioOut;         // a WAV file the headless run's sound is mixed into; empty: none
 
     /// Calibration, a script and autoplay never open a window.
     bool RunsHeadless() const { return headless || !calibrate.empty() || !script.empty() || autoplay > 0; }

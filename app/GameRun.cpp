@@ -7,6 +7,9 @@
 #include "content/boot/Calibration.h"
 #include "content/driver/Bot.h"
 #include "content/driver/Driver.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/WavFileBackend.h"
+#include "platform/audio/sdl/SdlAudioBackend.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/NumberText.h"
 #include "platform/host/HeadlessHost.h"
@@ -34,6 +37,16 @@ std::filesystem::path AssetsRoot(const char* argv0) {
 
 void RecordPublisherBeside(const std::filesystem::path& saveFile) {
     engine::Publisher::SetRecordPath(saveFile.parent_path() / "publisher.jsonl");
+}
+
+bool RecordAudioTo(engine::Runtime& runtime, const std::string& path) {
+    auto backend = std::make_unique<engine::WavFileBackend>(path);
+    if (!backend->isOpen()) {
+        std::fprintf(stderr, "archer-duel: --audio-out %s\n", backend->error().c_str());
+        return false;
+    }
+    runtime.Service<engine::AudioSystem>().SetBackend(std::move(backend));
+    return true;
 }
 
 int RunCalibration(engine::Runtime& runtime, const std::shared_ptr<const content::GameContent>& content,
@@ -134,8 +147,13 @@ int RunWindow(engine::Runtime& runtime) {
         ui.Draw(width, height);
     };
     runtime.clock().targetFrameRate = 60;
+    // Without a device this logs one line and the game goes on silent.
+    auto& audio = runtime.Service<engine::AudioSystem>();
+    audio.SetBackend(std::make_unique<engine::SdlAudioBackend>());
     runtime.LoadSceneNow(0);
     window->Run();
+    // The device closes before the window and the scenes go.
+    audio.SetBackend(std::make_unique<engine::NullAudioBackend>());
     return 0;
 }
 

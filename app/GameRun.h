@@ -15,6 +15,10 @@ std::filesystem::path AssetsRoot(const char* argv0);
 /// Keeps the publisher's notifications in a file beside the save.
 void RecordPublisherBeside(const std::filesystem::path& saveFile);
 
+/// Mixes the run's sound into the WAV file `path` on the game clock; false (and a message) when the
+/// file cannot be written.
+bool RecordAudioTo(engine::Runtime& runtime, const std::string& path);
+
 /// Each returns the process's exit code.
 /// Runs the level's calibration loop headless, seeded with `seed`, and prints its result line.
 int RunCalibration(engine::Runtime& runtime, const std::shared_ptr<const content::GameContent>& content,

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
 
     if (options.olderFramework) {
         runtime.SetBuildList(content::older_framework::BuildList());
+        if (!options.audioOut.empty() && !app::RecordAudioTo(runtime, options.audioOut)) return 2;
         if (!options.script.empty()) return app::RunScript(runtime, options.script);
         return options.headless ? app::RunHeadless(runtime) : app::RunWindow(runtime);
     }
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
         return app::RunCalibration(runtime, content, options.calibrate, options.seed ? *options.seed : 1);
 
     runtime.SetBuildList(content::BuildList(content));
+    if (!options.audioOut.empty() && !app::RecordAudioTo(runtime, options.audioOut)) return 2;
     if (!options.script.empty()) return app::RunScript(runtime, options.script);
     if (options.autoplay > 0) return app::RunAutoplay(runtime, options.autoplay);
     if (options.headless) return app::RunHeadless(runtime);

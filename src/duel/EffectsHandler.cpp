@@ -107,6 +107,8 @@ engine::Routine EffectsHandler::TurnStart() {
 
 engine::Routine EffectsHandler::ApplyEffect_c(ArrowEffect effect) {
     engine::Ref<EffectsHandler> self(this);
+    eventOnApplyEffect.Raise(effect);
+    if (!self) co_return;
     switch (effect) {
         case ArrowEffect::Poison:
         case ArrowEffect::Blood: {

@@ -21,6 +21,8 @@ class EffectsHandler : public engine::Behaviour {
 public:
     /// A stun has been shown at a turn start: the owner's turn is lost.
     engine::Event<> eventRequestForceStopTurn;
+    /// A lasting effect acts at a turn start (a poison tick, a stun shown), before its wait.
+    engine::Event<ArrowEffect> eventOnApplyEffect;
 
     engine::Routine AddEffect_c(ArrowEffect effect, std::int32_t duration, engine::Vector3 effectPosition);
     engine::Routine AddEffect_c(ArrowEffect effect, std::int32_t duration);

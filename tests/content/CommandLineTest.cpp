@@ -91,6 +91,9 @@ TEST(CommandLine, RefusesWrongArgumentsSayingWhy) {
         {{"--calibrate", "1", "--data-dir", "d"}, "never touches a save"},
         {{"--older-framework", "--autoplay", "2"}, "older game loop's own scenes"},
         {{"--older-framework", "--calibrate", "1"}, "older game loop's own scenes"},
+        {{"--audio-out"}, "--audio-out needs a value"},
+        {{"--headless", "--audio-out", "a.wav"}, "records the sound of a --script or --autoplay run"},
+        {{"--calibrate", "1", "--audio-out", "a.wav"}, "records the sound of a --script or --autoplay run"},
     };
     for (const auto& [args, expected] : cases) {
         SCOPED_TRACE(args.front());
@@ -98,6 +101,7 @@ TEST(CommandLine, RefusesWrongArgumentsSayingWhy) {
         EXPECT_NE(r.error.find(expected), std::string::npos) << r.error;
     }
     EXPECT_NE(app::Usage().find("--autoplay N"), std::string::npos);
+    EXPECT_EQ(app::ParseCommandLine({"--autoplay", "1", "--audio-out", "a.wav"}).options.audioOut, "a.wav");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "content/boot/BootScene.h"
 
+#include "content/sounds/Music.h"
+#include "content/sounds/SoundCues.h"
 #include "content/windows/WindowIcons.h"
 #include "content/windows/WindowsLayout.h"
 #include "foundation/AudioManager.h"
@@ -10,6 +12,7 @@
 #include "foundation/UIManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/ui/RectTransform.h"
 #include "progression/LevelsManager.h"
 #include "progression/PlayerDataManager.h"
@@ -34,12 +37,19 @@ void BootScene::Build(const std::shared_ptr<const GameContent>& content, bool in
     auto* inventory = holder->AddComponent<PlayerDataManager>();
     auto* levels = holder->AddComponent<LevelsManager>();
     GameObject* audio = GameObject::Create("Audio", root->transform());
-    auto* source = audio->AddComponent<engine::AudioSource>();
     auto* sound = audio->AddComponent<AudioManager>();
+    // The setting wakes first, so a muted game starts its music muted, without a blip.
+    GameObject* musicObject = GameObject::Create("Music", audio->transform());
+    auto* source = musicObject->AddComponent<engine::AudioSource>();
+    source->SetClip(music::Track(engine::Random::LastSeed()));
+    source->SetLoop(true);
+    source->SetVolume(0.5f);
+    source->playOnAwake = true;
     sound->_audioSource = source;
     managers->_managers = {converter, wallet, inventory, levels, sound};
 
     engine::Canvas& canvas = BuildWindowsCanvas();
+    canvas.gameObject().AddComponent<WalletSounds>()->_wallet = wallet;
     canvas.transform().SetParent(&root->transform(), false);
     GameObject* windows = GameObject::Create("Windows", canvas.transform());
     engine::RectTransform::Require(*windows).Stretch();

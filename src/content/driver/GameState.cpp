@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "duel/Archer.h"
+#include "duel/Arrow.h"
 #include "duel/EffectsHandler.h"
 #include "duel/EnemyController.h"
 #include "duel/Health.h"
@@ -142,6 +143,9 @@ std::string DescribeGame(const TurnWatch& turns) {
         state["enemy"] = Archer(enemy->Health(), enemy->Archer(), enemy->EffectsHandler());
     state["turn"] = turns.Turn();
     state["turns"] = turns.turns();
+    // Real seconds since start: where to look in a recording of the run's sound.
+    state["time"] = engine::Time::unscaledTime();
+    state["arrows"] = engine::FindObjectsOfType<Arrow>().size();
     return state.dump();
 }
 

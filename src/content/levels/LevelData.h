@@ -35,10 +35,13 @@ struct LevelData {
     };
     /// A still box (a rock, a wall, a ramp when turned).
     struct Box {
+        enum class Material { Stone, Wood };
         engine::Vector3 center{0};
         engine::Vector3 size{1};
         /// Euler angles in degrees.
         engine::Vector3 rotation{0};
+        /// How it looks and how an arrow striking it sounds ("stone" or "wood"; stone when absent).
+        Material material = Material::Stone;
     };
     /// A creature patrolling its points in order, then from the first again.
     struct MovingObstacle {

@@ -159,13 +159,20 @@ LevelData::Terrain ReadTerrain(const json& value, const Where& where) {
 }
 
 LevelData::Box ReadBox(const json& value, const Where& where) {
-    OnlyKeys(value, where, {"center", "size", "rotation"});
+    OnlyKeys(value, where, {"center", "size", "rotation", "material"});
     LevelData::Box box;
     box.center = Vec3(Required(value, "center", where), where.At("center"));
     box.size = Vec3(Required(value, "size", where), where.At("size"));
     if (box.size.x <= 0 || box.size.y <= 0 || box.size.z <= 0)
         where.At("size").Fail("every edge must be above 0");
     IfPresent(value, "rotation", where, [&](const json& v, const Where& w) { box.rotation = Vec3(v, w); });
+    IfPresent(value, "material", where, [&](const json& v, const Where& w) {
+        std::string name = v.is_string() ? v.get<std::string>() : "";
+        if (name == "wood")
+            box.material = LevelData::Box::Material::Wood;
+        else if (name != "stone")
+            w.Fail("must be \"stone\" or \"wood\"");
+    });
     return box;
 }
 

@@ -6,6 +6,7 @@
 #include "content/prefabs/ArrowPrefab.h"
 #include "content/prefabs/MoveableObstaclePrefab.h"
 #include "content/prefabs/TrajectoryDotPrefab.h"
+#include "content/sounds/SoundCues.h"
 #include "duel/Archer.h"
 #include "duel/Arrow.h"
 #include "duel/EnemyController.h"
@@ -46,11 +47,16 @@ const engine::MaterialRef& RockMaterial() {
     static auto m = engine::Material::Create("rock", {0.55f, 0.52f, 0.5f, 1});
     return m;
 }
+const engine::MaterialRef& WoodMaterial() {
+    static auto m = engine::Material::Create("wood", {0.55f, 0.36f, 0.2f, 1});
+    return m;
+}
 
 void BuildTerrain(const LevelData::Terrain& t) {
     GameObject* object = GameObject::Create("Terrain");
     object->transform().SetPosition(t.origin);
     object->AddComponent<engine::TerrainCollider>()->SetHeights(t.columns, t.rows, t.cellSize, t.heights);
+    MarkSurface(*object, GameSound::HitGround);
     Vector3 size = t.size();
     auto* mesh = object->AddComponent<engine::MeshRenderer>(engine::MeshShape::Terrain,
                                                             Vector3(size.x, 1, size.z), GroundMaterial());
@@ -95,10 +101,13 @@ void BuildBorders(const LevelData& level) {
 void BuildBoxes(const LevelData& level) {
     for (std::size_t i = 0; i < level.boxes.size(); ++i) {
         const LevelData::Box& b = level.boxes[i];
-        GameObject* rock = GameObject::Create("Rock" + std::to_string(i + 1));
+        bool wood = b.material == LevelData::Box::Material::Wood;
+        GameObject* rock = GameObject::Create((wood ? "Wood" : "Rock") + std::to_string(i + 1));
         rock->transform().SetPositionAndRotation(b.center, engine::Math::Euler(b.rotation));
         rock->AddComponent<engine::BoxCollider>()->SetSize(b.size);
-        rock->AddComponent<engine::MeshRenderer>(engine::MeshShape::Box, b.size, RockMaterial());
+        rock->AddComponent<engine::MeshRenderer>(engine::MeshShape::Box, b.size,
+                                                 wood ? WoodMaterial() : RockMaterial());
+        MarkSurface(*rock, wood ? GameSound::HitWood : GameSound::HitStone);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "content/prefabs/ArrowPrefab.h"
 #include "content/prefabs/BowPrefab.h"
 #include "content/prefabs/TrajectoryDotPrefab.h"
+#include "content/sounds/SoundCues.h"
 #include "duel/ArcherSkinsManager.h"
 #include "duel/EffectsHandler.h"
 #include "duel/EnemyController.h"
@@ -55,6 +56,7 @@ engine::Prefab<Archer> ArcherPrefab(ArcherSide side, const DuelAssets& assets) {
         auto* skins = root->AddComponent<ArcherSkinsManager>();
         auto* health = root->AddComponent<Health>();
         root->AddComponent<EffectsHandler>();
+        AddArcherSounds(*root);
         auto* body = root->AddComponent<engine::Rigidbody>();
         body->SetIsKinematic(true);
         body->SetUseGravity(false);

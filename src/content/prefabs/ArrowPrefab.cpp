@@ -2,6 +2,7 @@
 
 #include "content/prefabs/PrefabMeshes.h"
 #include "content/prefabs/SkinColors.h"
+#include "content/sounds/SoundCues.h"
 #include "foundation/ArrowSkin.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -33,6 +34,7 @@ engine::Prefab<Arrow> ArrowPrefab(const std::string& ownTag) {
         auto* arrow = root->AddComponent<Arrow>();
         arrow->_rb = body;
         arrow->_ignoreTags = {ownTag, kArrowTag};
+        AddArrowSounds(*root);
 
         // The model rocks about the head, where it sticks.
         GameObject* pivot = GameObject::Create("RotationPoint", root->transform());

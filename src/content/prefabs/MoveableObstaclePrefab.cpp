@@ -1,6 +1,7 @@
 #include "content/prefabs/MoveableObstaclePrefab.h"
 
 #include "content/prefabs/PrefabMeshes.h"
+#include "content/sounds/SoundCues.h"
 #include "duel/Health.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
@@ -25,6 +26,7 @@ engine::Prefab<MoveableObstacle> MoveableObstaclePrefab(const DuelAssets& assets
         auto* health = root->AddComponent<Health>();
         health->_maxHP = 1;
         auto* obstacle = root->AddComponent<MoveableObstacle>();
+        AddObstacleSounds(*root);
 
         GameObject* visible = GameObject::Create("Body", root->transform());
         obstacle->_onDeadOffset = &visible->transform();

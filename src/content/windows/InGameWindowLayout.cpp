@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/sounds/SoundCues.h"
 #include "content/windows/WindowWidgets.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Scrollbar.h"
@@ -59,6 +60,7 @@ engine::Prefab<ArrowButton> ArrowButtonTemplate() {
         auto* background = root->AddComponent<engine::Image>();
         background->color = palette::kTab;
         auto* button = root->AddComponent<engine::Button>();
+        AddButtonSound(*root);
         auto* arrowButton = root->AddComponent<ArrowButton>();
         engine::Ref<ArrowButton> target = arrowButton;
         button->onClick.Subscribe(arrowButton, [target] {

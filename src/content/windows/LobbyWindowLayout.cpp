@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "content/windows/ItemDescriptions.h"
+#include "content/sounds/SoundCues.h"
 #include "content/windows/LobbyLessonsLayout.h"
 #include "content/windows/WindowIcons.h"
 #include "content/windows/WindowWidgets.h"
@@ -37,6 +38,8 @@ struct PriceButton {
 PriceButton MakePriceButton(const std::string& name, engine::Transform& parent, Vector2 position,
                             Vector2 size, const std::string& what, Color color) {
     engine::Button& button = TextButton(name, parent, kCenter, kCenter, position, size, "", 40, color);
+    // The greyed price is the one pressed without the money for it.
+    if (color == palette::kDisabledButton) button.GetComponent<ButtonSound>()->sound = GameSound::NoMoney;
     Label("What", button.transform(), kLeft, kLeft, {16, 0}, {size.x * 0.4f - 16, size.y - 16}, what, 40,
           TextAnchor::MiddleLeft);
     engine::Text& cost = Label("Cost", button.transform(), kRight, kRight, {-16, 0},

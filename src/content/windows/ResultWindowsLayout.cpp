@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/sounds/SoundCues.h"
 #include "content/windows/WindowIcons.h"
 #include "content/windows/WindowWidgets.h"
 
@@ -13,8 +14,9 @@ using engine::TextAnchor;
 
 template <class W>
 W& BuildResultWindow(const std::string& name, engine::Transform& parent, const std::string& headline,
-                     Color headlineColor) {
+                     Color headlineColor, GameSound sting) {
     auto& window = WindowRoot<W>(name, parent, palette::kCover);
+    AddSoundCue(window.gameObject(), sting, 0.8f);
     engine::Transform& content = SafeContent(window.transform()).transform();
     engine::Image& card = Panel("Card", content, kCenter, kCenter, {0, 0}, {720, 600}, palette::kPanel);
     engine::Transform& box = card.transform();
@@ -37,11 +39,12 @@ W& BuildResultWindow(const std::string& name, engine::Transform& parent, const s
 }  // namespace
 
 WinWindow& BuildWinWindow(engine::Transform& parent) {
-    return BuildResultWindow<WinWindow>("WinWindow", parent, "You Win!", palette::kHighlight);
+    return BuildResultWindow<WinWindow>("WinWindow", parent, "You Win!", palette::kHighlight, GameSound::Win);
 }
 
 LoseWindow& BuildLoseWindow(engine::Transform& parent) {
-    return BuildResultWindow<LoseWindow>("LoseWindow", parent, "You Lose", {0.9f, 0.4f, 0.35f, 1});
+    return BuildResultWindow<LoseWindow>("LoseWindow", parent, "You Lose", {0.9f, 0.4f, 0.35f, 1},
+                                         GameSound::Lose);
 }
 
 }  // namespace content

@@ -1,5 +1,7 @@
 #include "content/windows/WindowWidgets.h"
 
+#include "content/sounds/SoundCues.h"
+
 namespace content::widgets {
 
 engine::RectTransform& Rect(const std::string& name, engine::Transform& parent, Vector2 anchor, Vector2 pivot,
@@ -57,6 +59,7 @@ engine::Button& TextButton(const std::string& name, engine::Transform& parent, V
                            Color color) {
     engine::Image& background = Panel(name, parent, anchor, pivot, position, size, color, true);
     auto* button = background.gameObject().AddComponent<engine::Button>();
+    AddButtonSound(background.gameObject());
     if (!label.empty()) FillLabel("Label", background.transform(), label, fontSize);
     return *button;
 }

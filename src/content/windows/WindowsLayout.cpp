@@ -1,5 +1,6 @@
 #include "content/windows/WindowsLayout.h"
 
+#include "content/sounds/SoundCues.h"
 #include "content/windows/DebugCanvasLayout.h"
 #include "content/windows/InGameWindowLayout.h"
 #include "content/windows/LoadingWindowLayout.h"
@@ -12,6 +13,7 @@ namespace content {
 engine::Canvas& BuildWindowsCanvas(const std::string& name) {
     auto* object = engine::GameObject::Create(name);
     auto* canvas = object->AddComponent<engine::Canvas>();
+    object->AddComponent<SoundBoard>();
     canvas->sortingOrder = 100;
     auto* scaler = object->AddComponent<engine::CanvasScaler>();
     scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;

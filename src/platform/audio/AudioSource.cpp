@@ -23,6 +23,11 @@ void AudioSource::SetMute(bool mute) {
     if (auto* system = Runtime::Current().FindService<AudioSystem>()) system->GainChanged(*this);
 }
 
+void AudioSource::SetPitch(float pitch) {
+    pitch_ = std::clamp(pitch, 0.25f, 4.0f);
+    if (auto* system = Runtime::Current().FindService<AudioSystem>()) system->PitchChanged(*this);
+}
+
 void AudioSource::Play() {
     if (!clip_ || !isActiveAndEnabled()) return;
     System().Play(*this);

@@ -21,6 +21,9 @@ public:
     void SetVolume(float volume);
     bool mute() const { return mute_; }
     void SetMute(bool mute);
+    /// Playback speed, 0.25 to 4 (2: an octave higher, twice as fast); takes effect at once.
+    float pitch() const { return pitch_; }
+    void SetPitch(float pitch);
     bool playOnAwake = false;
 
     /// Plays the clip from its beginning (again, if it was playing). Nothing without a clip or while
@@ -40,6 +43,7 @@ private:
     bool loop_ = false;
     float volume_ = 1;
     bool mute_ = false;
+    float pitch_ = 1;
 };
 
 }  // namespace engine

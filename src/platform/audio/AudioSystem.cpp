@@ -10,10 +10,13 @@ namespace engine {
 AudioSystem::AudioSystem(Runtime& runtime)
     : runtime_(runtime), backend_(std::make_unique<NullAudioBackend>()) {
     hook_ = runtime_.AddHook(FrameStage::Render, [this] { Advance(); });
+    beginHook_ =
+        runtime_.AddHook(FrameStage::Input, [this] { backend_->Update(runtime_.clock().unscaledTime); });
 }
 
 AudioSystem::~AudioSystem() {
     runtime_.RemoveHook(hook_);
+    runtime_.RemoveHook(beginHook_);
     for (const Voice& voice : voices_)
         backend_->StopVoice(voice.id);
 }
@@ -25,7 +28,7 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = std::move(backend);
     for (const Voice& voice : voices_)
         if (const AudioSource* source = voice.source.get())
-            backend_->StartVoice(voice.id, voice.clip, source->loop(), GainOf(*source));
+            backend_->StartVoice(voice.id, voice.clip, source->loop(), GainOf(*source), source->pitch());
 }
 
 float AudioSystem::GainOf(const AudioSource& source) {
@@ -35,7 +38,9 @@ float AudioSystem::GainOf(const AudioSource& source) {
 void AudioSystem::Play(AudioSource& source) {
     Stop(source);
     Voice voice{nextVoice_++, Ref<AudioSource>(&source), &source, source.clip(), 0};
-    backend_->StartVoice(voice.id, voice.clip, source.loop(), GainOf(source));
+    // Enough of a rendered clip that the device never waits for the first frame's render.
+    RenderAhead(voice, 0.1f, 0.1f);
+    backend_->StartVoice(voice.id, voice.clip, source.loop(), GainOf(source), source.pitch());
     voices_.push_back(std::move(voice));
 }
 
@@ -63,12 +68,28 @@ void AudioSystem::GainChanged(const AudioSource& source) {
         if (v.address == &source) backend_->SetVoiceGain(v.id, GainOf(source));
 }
 
+void AudioSystem::PitchChanged(const AudioSource& source) {
+    for (const Voice& v : voices_)
+        if (v.address == &source) backend_->SetVoicePitch(v.id, source.pitch());
+}
+
+void AudioSystem::RenderAhead(const Voice& voice, float seconds, float budgetSeconds) {
+    const AudioClip& clip = *voice.clip;
+    if (!clip.rendered()) return;
+    auto frequency = static_cast<float>(clip.frequency());
+    float pitch = voice.source ? voice.source->pitch() : 1.0f;
+    auto frame = static_cast<int>(std::min(clip.length(), voice.time + seconds * pitch) * frequency);
+    clip.RenderUpTo(frame, static_cast<int>(budgetSeconds * frequency));
+}
+
 void AudioSystem::Advance() {
     float dt = runtime_.clock().unscaledDeltaTime;
     for (auto it = voices_.begin(); it != voices_.end();) {
         const AudioSource* source = it->source.get();
         float length = it->clip->length();
-        it->time += dt;
+        it->time += dt * (source ? source->pitch() : 1.0f);
+        // A frame renders faster than it plays, so a stall (a scene load) is soon caught up.
+        RenderAhead(*it, kRenderAhead, 0.1f);
         bool ended = !source || (it->time >= length && !source->loop());
         if (ended) {
             backend_->StopVoice(it->id);

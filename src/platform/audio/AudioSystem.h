@@ -13,7 +13,8 @@ namespace engine {
 class AudioSource;
 
 /// The runtime's audio: which sources play and how far each has come. Playback runs on real
-/// (unscaled) time, advanced once per frame. Starts with the null backend.
+/// (unscaled) time, advanced once per frame; rendered clips (music) are rendered a little ahead of
+/// where they play, on the main thread. Starts with the null backend.
 class AudioSystem final : public RuntimeService {
 public:
     explicit AudioSystem(Runtime& runtime);
@@ -29,6 +30,10 @@ public:
     /// Seconds into the clip of a playing source; 0 when it does not play.
     float TimeOf(const AudioSource& source) const;
     void GainChanged(const AudioSource& source);
+    void PitchChanged(const AudioSource& source);
+
+    /// How far ahead of its place a rendered clip is made, in seconds.
+    static constexpr float kRenderAhead = 1.5f;
 
 private:
     struct Voice {
@@ -39,6 +44,7 @@ private:
         float time = 0;
     };
     void Advance();
+    void RenderAhead(const Voice& voice, float seconds, float budgetSeconds);
     static float GainOf(const AudioSource& source);
 
     Runtime& runtime_;
@@ -46,6 +52,7 @@ private:
     std::vector<Voice> voices_;
     std::uint64_t nextVoice_ = 1;
     int hook_ = 0;
+    int beginHook_ = 0;
 };
 
 }  // namespace engine

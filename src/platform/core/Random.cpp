@@ -7,8 +7,17 @@ std::mt19937& Random::Engine() {
     return engine;
 }
 
+namespace {
+std::uint32_t lastSeed = 5489u;
+}  // namespace
+
 void Random::Seed(std::uint32_t seed) {
+    lastSeed = seed;
     Engine().seed(seed);
+}
+
+std::uint32_t Random::LastSeed() {
+    return lastSeed;
 }
 
 float Random::Range(float min, float max) {

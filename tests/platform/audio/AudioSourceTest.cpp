@@ -15,7 +15,8 @@ namespace {
 class RecordingBackend final : public engine::AudioBackend {
 public:
     explicit RecordingBackend(std::vector<std::string>* journal) : journal_(journal) {}
-    void StartVoice(std::uint64_t, std::shared_ptr<const AudioClip> clip, bool loop, float gain) override {
+    void StartVoice(std::uint64_t, std::shared_ptr<const AudioClip> clip, bool loop, float gain,
+                    float) override {
         journal_->push_back("start " + clip->name() + (loop ? " loop " : " ") +
                             std::to_string(gain).substr(0, 4));
     }

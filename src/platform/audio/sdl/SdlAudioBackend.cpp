@@ -22,6 +22,7 @@ SdlAudioBackend::SdlAudioBackend(bool openDevice) {
         mixer_ = std::make_unique<AudioMixer>();
         return;
     }
+    pulled_ = false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Error(std::string("no audio (") + SDL_GetError() + "); sounds are silent");
         mixer_ = std::make_unique<AudioMixer>();
@@ -43,6 +44,7 @@ SdlAudioBackend::SdlAudioBackend(bool openDevice) {
         return;
     }
     device_ = device;
+    pulled_ = true;
     SDL_PauseAudioDevice(device_, 0);
     Log::Info(std::string("audio: playing through ") + SDL_GetCurrentAudioDriver());
 }
@@ -53,16 +55,24 @@ SdlAudioBackend::~SdlAudioBackend() {
 }
 
 void SdlAudioBackend::StartVoice(std::uint64_t voice, std::shared_ptr<const AudioClip> clip, bool loop,
-                                 float gain) {
-    mixer_->Start(voice, std::move(clip), loop, gain);
+                                 float gain, float pitch) {
+    if (pulled_) mixer_->Start(voice, std::move(clip), loop, gain, pitch);
 }
 
 void SdlAudioBackend::StopVoice(std::uint64_t voice) {
-    mixer_->Stop(voice);
+    if (pulled_) mixer_->Stop(voice);
 }
 
 void SdlAudioBackend::SetVoiceGain(std::uint64_t voice, float gain) {
-    mixer_->SetGain(voice, gain);
+    if (pulled_) mixer_->SetGain(voice, gain);
+}
+
+void SdlAudioBackend::SetVoicePitch(std::uint64_t voice, float pitch) {
+    if (pulled_) mixer_->SetPitch(voice, pitch);
+}
+
+void SdlAudioBackend::Update(double) {
+    mixer_->Collect();
 }
 
 }  // namespace engine
