@@ -364,6 +364,11 @@ PreferenceFile::OpenResult PreferenceFile::Read(const fs::path& path) {
     } catch (const SqliteError& error) {
         result.status = IsFileFault(error.code) ? OpenStatus::NotAStore : OpenStatus::Unavailable;
         result.reason = error.message;
+        // Only a writer may roll the interrupted commit back, and reading must change nothing.
+        if (error.code == SQLITE_READONLY_ROLLBACK)
+            result.reason =
+                "a save was cut off and its journal is beside the file; the game's next start rolls "
+                "it back";
         return result;
     } catch (const SchemaError& error) {
         result.status = OpenStatus::NotAStore;
