@@ -168,6 +168,8 @@ bool PreferenceStore::Open(const fs::path& path) {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     if (ec) return refuse("cannot create its folder (" + ec.message() + ")");
+    // Looked at before the lock, whose file would otherwise be the first to meet a permission problem.
+    if (std::string problem = PreferenceFile::Inaccessible(path); !problem.empty()) return refuse(problem);
     if (!Lock(path)) return refuse(problem_);
     auto opened = PreferenceFile::Open(path);
     if (opened.status == PreferenceFile::OpenStatus::NotAStore) {

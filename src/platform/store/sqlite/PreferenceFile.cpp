@@ -239,7 +239,7 @@ bool IsFileFault(int code) {
 }
 
 // Why the file (or its folder, where SQLite keeps its journal) cannot be used as it is, or "".
-std::string Inaccessible(const fs::path& path, bool forWriting) {
+std::string FileProblem(const fs::path& path, bool forWriting) {
     std::error_code ec;
     fs::file_status status = fs::status(path, ec);
     if (ec && status.type() != fs::file_type::not_found) return "cannot look at it: " + ec.message();
@@ -291,9 +291,13 @@ PreferenceFile::PreferenceFile(fs::path path, std::unique_ptr<Connection> connec
 
 PreferenceFile::~PreferenceFile() = default;
 
+std::string PreferenceFile::Inaccessible(const fs::path& path) {
+    return FileProblem(path, true);
+}
+
 PreferenceFile::OpenResult PreferenceFile::Open(const fs::path& path) {
     OpenResult result;
-    result.reason = Inaccessible(path, true);
+    result.reason = FileProblem(path, true);
     if (!result.reason.empty()) return result;
     std::error_code ignored;
     bool existed = fs::exists(path, ignored);
@@ -344,7 +348,7 @@ PreferenceFile::OpenResult PreferenceFile::Open(const fs::path& path) {
 
 PreferenceFile::OpenResult PreferenceFile::Read(const fs::path& path) {
     OpenResult result;
-    result.reason = Inaccessible(path, false);
+    result.reason = FileProblem(path, false);
     if (!result.reason.empty()) return result;
     sqlite3* handle = nullptr;
     int code = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);

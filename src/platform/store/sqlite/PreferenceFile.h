@@ -38,6 +38,10 @@ public:
         std::vector<Unreadable> unreadable;       // sorted by key
     };
 
+    /// Why `path` (or its folder, where the journal goes) cannot be used for reading and writing as
+    /// it is: a folder or special file in its place, no permission, a read-only folder; "" when it can.
+    static std::string Inaccessible(const std::filesystem::path& path);
+
     /// Opens `path`, creating an empty store when the file is absent or empty, and reads every entry.
     static OpenResult Open(const std::filesystem::path& path);
     /// Reads every entry of an existing store without creating, changing or locking any file;
