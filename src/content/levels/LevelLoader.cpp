@@ -50,7 +50,8 @@ const char* TypeName(const json& value) {
 
 void OnlyKeys(const json& object, const Where& where, std::initializer_list<const char*> allowed) {
     if (!object.is_object()) where.Fail(std::string("must be an object, not ") + TypeName(object));
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
         bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
         if (!known) where.At(key).Fail("unknown field");
     }
@@ -114,9 +115,11 @@ LevelData::Archer ReadArcher(const json& value, const Where& where,
     std::vector<const char*> keys{"position", "facing"};
     keys.insert(keys.end(), extra.begin(), extra.end());
     if (!value.is_object()) where.Fail(std::string("must be an object, not ") + TypeName(value));
-    for (const auto& [key, v] : value.items())
+    for (const auto& item : value.items()) {
+        const std::string& key = item.key();
         if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) == keys.end())
             where.At(key).Fail("unknown field");
+    }
     LevelData::Archer archer;
     archer.position = Vec3(Required(value, "position", where), where.At("position"));
     IfPresent(value, "facing", where, [&](const json& v, const Where& w) { archer.facing = Number(v, w); });
