@@ -137,15 +137,18 @@ TEST_F(Inventory, AnUnreadableArrowStockFallsBackToTheDefaultAndIsKeptAside) {
 }
 
 TEST_F(Inventory, UnreadableSkinAndBowListsAreKeptAsideBeforeAnyPurchaseReplacesThem) {
-    engine::Preferences::SetString("PlayerDataManager_unlockedArcherSkins", "0|3|pig");
+    engine::Preferences::SetString("PlayerDataManager_unlockedArcherSkins", "0|3|pig");  // pig reads as 0
     engine::Preferences::SetString("PlayerDataManager_unlockedBowSkins", "\n");
     PlayerDataManager& inventory = Start(1000);
     EXPECT_EQ(engine::Preferences::GetString("PlayerDataManager_unlockedArcherSkins_unreadable"), "0|3|pig");
     EXPECT_EQ(engine::Preferences::GetString("PlayerDataManager_unlockedBowSkins_unreadable"), "\n");
     EXPECT_TRUE(world.log.Contains("\"PlayerDataManager_unlockedArcherSkins\" holds '0|3|pig'"));
     EXPECT_TRUE(world.log.Contains("holds '\\n'")) << "the value is shown escaped, on one line";
+    EXPECT_EQ(inventory.UnlockedArcherSkins(), (std::vector<ArcherSkin>{ArcherSkin::Duck, ArcherSkin::Dog}))
+        << "what could be read, each skin once";
 
     inventory.TryUnlockArcherSkin(ArcherSkin::Cat);
+    EXPECT_EQ(engine::Preferences::GetString("PlayerDataManager_unlockedArcherSkins"), "0|3|1");
     EXPECT_EQ(engine::Preferences::GetString("PlayerDataManager_unlockedArcherSkins_unreadable"), "0|3|pig");
 }
 

@@ -1,5 +1,6 @@
 #include "platform/core/DataFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
