@@ -1,3 +1,5 @@
+#include <SDL_main.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -12,6 +14,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
+#include "platform/files/AssetFiles.h"
 #include "platform/store/Preferences.h"
 
 namespace {
@@ -36,7 +39,7 @@ int PrintSave() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int SDL_main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::ParseCommandLine(args);
     if (!parsed.error.empty()) {
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
+    engine::AssetFiles::SetRoot(app::AssetsRoot());
 
     engine::Runtime runtime;
     if (!options.calibrate.empty()) {
@@ -74,7 +78,7 @@ int main(int argc, char** argv) {
 
     std::shared_ptr<const content::GameContent> content;
     try {
-        content = content::GameContent::Load(app::AssetsRoot(argv[0]));
+        content = content::GameContent::Load(engine::AssetFiles::Root());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "archer-duel: %s\n", e.what());
         return 1;

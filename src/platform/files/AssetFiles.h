@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// The game's data files (catalogue, levels, animation, fonts), read through SDL's streams: a folder on
+/// the desktop, the package's assets on Android. Paths are relative to the root and '/'-separated.
+/// Nothing lists folders at run time: the index file at the root names every asset.
+class AssetFiles {
+public:
+    /// The file at the root that lists every asset, one path a line.
+    static constexpr std::string_view kIndexFile = "index.txt";
+
+    /// Where paths are read from. "" reads them as given, which on Android is inside the package.
+    static void SetRoot(std::string root);
+    static const std::string& Root();
+
+    /// The assets of a built or installed game: assets/ beside the executable, or
+    /// ../share/archer-duel/assets from it (an install prefix). nullopt when neither has an index.
+    static std::optional<std::string> FindBesideExecutable();
+
+    /// The whole file; nullopt when it cannot be read, with the reason (naming the file) in `error`.
+    static std::optional<std::string> Read(std::string_view path, std::string* error = nullptr);
+
+    /// The indexed files directly inside `folder` whose names end with `suffix`, in name order.
+    /// Throws std::runtime_error naming the index when it cannot be read.
+    static std::vector<std::string> List(std::string_view folder, std::string_view suffix = {});
+
+    /// `path` as the root sees it, for messages.
+    static std::string Describe(std::string_view path);
+};
+
+}  // namespace engine

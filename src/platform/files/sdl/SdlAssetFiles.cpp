@@ -1,0 +1,105 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/files/AssetFiles.h"
+
+namespace engine {
+namespace {
+
+std::string& RootStorage() {
+    static std::string root;
+    return root;
+}
+
+std::string Join(std::string_view root, std::string_view path) {
+    if (root.empty()) return std::string(path);
+    std::string joined(root);
+    if (joined.back() != '/') joined.push_back('/');
+    joined.append(path);
+    return joined;
+}
+
+bool Readable(const std::string& file) {
+    SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
+    if (!stream) return false;
+    SDL_RWclose(stream);
+    return true;
+}
+
+}  // namespace
+
+void AssetFiles::SetRoot(std::string root) {
+    RootStorage() = std::move(root);
+}
+
+const std::string& AssetFiles::Root() {
+    return RootStorage();
+}
+
+std::optional<std::string> AssetFiles::FindBesideExecutable() {
+    std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), SDL_free);
+    if (!base) return std::nullopt;
+    std::string folder = base.get();
+    for (const char* candidate : {"assets", "../share/archer-duel/assets"}) {
+        std::string root = Join(folder, candidate);
+        if (Readable(Join(root, kIndexFile))) return root;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> AssetFiles::Read(std::string_view path, std::string* error) {
+    std::string file = Join(Root(), path);
+    auto fail = [&](const std::string& why) -> std::optional<std::string> {
+        if (error) *error = file + ": " + why;
+        return std::nullopt;
+    };
+    std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)> stream(SDL_RWFromFile(file.c_str(), "rb"),
+                                                              SDL_RWclose);
+    if (!stream) return fail(std::string("cannot be opened (") + SDL_GetError() + ")");
+    std::string data;
+    Sint64 size = SDL_RWsize(stream.get());
+    if (size > 0) data.reserve(static_cast<std::size_t>(size));
+    char chunk[16384];
+    // Read to the end rather than trusting the size: some streams (pipes, compressed assets) cannot tell it.
+    for (;;) {
+        std::size_t got = SDL_RWread(stream.get(), chunk, 1, sizeof chunk);
+        if (got == 0) break;
+        data.append(chunk, got);
+    }
+    if (size > 0 && data.size() != static_cast<std::size_t>(size))
+        return fail("could not be read to its end");
+    return data;
+}
+
+std::vector<std::string> AssetFiles::List(std::string_view folder, std::string_view suffix) {
+    std::string error;
+    std::optional<std::string> index = Read(kIndexFile, &error);
+    if (!index) throw std::runtime_error(error);
+    std::string prefix(folder);
+    if (!prefix.empty() && prefix.back() != '/') prefix.push_back('/');
+    std::vector<std::string> files;
+    std::size_t start = 0;
+    while (start < index->size()) {
+        std::size_t end = index->find('\n', start);
+        if (end == std::string::npos) end = index->size();
+        std::string_view line(index->data() + start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() <= prefix.size() || line.substr(0, prefix.size()) != prefix) continue;
+        std::string_view name = line.substr(prefix.size());
+        if (name.find('/') != std::string_view::npos) continue;
+        if (name.size() < suffix.size() || name.substr(name.size() - suffix.size()) != suffix) continue;
+        files.emplace_back(line);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string AssetFiles::Describe(std::string_view path) {
+    return Join(Root(), path);
+}
+
+}  // namespace engine
