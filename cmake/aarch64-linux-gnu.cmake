@@ -3,6 +3,8 @@
 # in the environment; the tests run under qemu-aarch64 through CMAKE_CROSSCOMPILING_EMULATOR.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
+# GCC notes an ABI change of 2017 on every pair passed by value; nothing here mixes those ABIs.
+set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)
 
 if(NOT ARCHER_SYSROOT)
   set(ARCHER_SYSROOT "$ENV{ARCHER_SYSROOT}")

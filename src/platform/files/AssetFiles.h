@@ -8,8 +8,9 @@
 namespace engine {
 
 /// The game's data files (catalogue, levels, animation, fonts), read through SDL's streams: a folder on
-/// the desktop, the package's assets on Android. Paths are relative to the root and '/'-separated.
-/// Nothing lists folders at run time: the index file at the root names every asset.
+/// the desktop, the package's assets on Android. A relative path ('/'-separated) is read under the root;
+/// an absolute one as it stands (tests, tools). Nothing lists folders at run time: the index file at the
+/// top of an asset tree names every asset in it.
 class AssetFiles {
 public:
     /// The file at the root that lists every asset, one path a line.
@@ -26,9 +27,11 @@ public:
     /// The whole file; nullopt when it cannot be read, with the reason (naming the file) in `error`.
     static std::optional<std::string> Read(std::string_view path, std::string* error = nullptr);
 
-    /// The indexed files directly inside `folder` whose names end with `suffix`, in name order.
-    /// Throws std::runtime_error naming the index when it cannot be read.
-    static std::vector<std::string> List(std::string_view folder, std::string_view suffix = {});
+    /// The files of the asset tree `tree` ("" is the root) that its index names directly inside `folder`
+    /// with names ending in `suffix`, in name order, as paths Read takes. Throws std::runtime_error
+    /// naming the index when it cannot be read.
+    static std::vector<std::string> List(std::string_view tree, std::string_view folder,
+                                         std::string_view suffix = {});
 
     /// `path` as the root sees it, for messages.
     static std::string Describe(std::string_view path);

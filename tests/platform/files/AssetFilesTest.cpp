@@ -50,15 +50,28 @@ TEST_F(AssetFolder, ListsOneFolderOfTheIndexBySuffixInNameOrder) {
     Write("index.txt",
           "levels/Level2.json\nlevels/Level10.json\r\nlevels/README.txt\nlevels/old/Level1.json\n"
           "levelsX/Level3.json\ncatalogue/arrows.json\nlevels/Level1.json");
-    EXPECT_EQ(AssetFiles::List("levels", ".json"),
+    EXPECT_EQ(AssetFiles::List("", "levels", ".json"),
               (std::vector<std::string>{"levels/Level1.json", "levels/Level10.json", "levels/Level2.json"}));
-    EXPECT_EQ(AssetFiles::List("levels/").size(), 4u) << "without a suffix every file of the folder";
-    EXPECT_TRUE(AssetFiles::List("sounds").empty());
+    EXPECT_EQ(AssetFiles::List("", "levels/").size(), 4u) << "without a suffix every file of the folder";
+    EXPECT_TRUE(AssetFiles::List("", "sounds").empty());
+    Write("levels/Level1.json", "{}");
+    std::vector<std::string> listed = AssetFiles::List("", "levels", ".json");
+    EXPECT_EQ(AssetFiles::Read(listed.front()), "{}") << "what is listed is what Read takes";
+}
+
+TEST_F(AssetFolder, AnotherTreeIsListedFromItsOwnIndexAndReadByAbsolutePath) {
+    Write("other/index.txt", "levels/A.json\n");
+    Write("other/levels/A.json", "a");
+    Write("index.txt", "levels/B.json\n");
+    std::string tree = (world.tempDir() / "other").string();
+    std::vector<std::string> listed = AssetFiles::List(tree, "levels");
+    ASSERT_EQ(listed, std::vector<std::string>{tree + "/levels/A.json"});
+    EXPECT_EQ(AssetFiles::Read(listed.front()), "a");
 }
 
 TEST_F(AssetFolder, ListingWithoutAnIndexThrowsNamingIt) {
     try {
-        AssetFiles::List("levels");
+        AssetFiles::List("", "levels");
         FAIL() << "no index, no list";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("index.txt"), std::string::npos) << e.what();

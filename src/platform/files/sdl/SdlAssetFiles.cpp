@@ -15,7 +15,7 @@ std::string& RootStorage() {
 }
 
 std::string Join(std::string_view root, std::string_view path) {
-    if (root.empty()) return std::string(path);
+    if (root.empty() || path.starts_with('/')) return std::string(path);
     std::string joined(root);
     if (joined.back() != '/') joined.push_back('/');
     joined.append(path);
@@ -74,9 +74,10 @@ std::optional<std::string> AssetFiles::Read(std::string_view path, std::string* 
     return data;
 }
 
-std::vector<std::string> AssetFiles::List(std::string_view folder, std::string_view suffix) {
+std::vector<std::string> AssetFiles::List(std::string_view tree, std::string_view folder,
+                                          std::string_view suffix) {
     std::string error;
-    std::optional<std::string> index = Read(kIndexFile, &error);
+    std::optional<std::string> index = Read(Join(tree, kIndexFile), &error);
     if (!index) throw std::runtime_error(error);
     std::string prefix(folder);
     if (!prefix.empty() && prefix.back() != '/') prefix.push_back('/');
@@ -92,7 +93,7 @@ std::vector<std::string> AssetFiles::List(std::string_view folder, std::string_v
         std::string_view name = line.substr(prefix.size());
         if (name.find('/') != std::string_view::npos) continue;
         if (name.size() < suffix.size() || name.substr(name.size() - suffix.size()) != suffix) continue;
-        files.emplace_back(line);
+        files.push_back(Join(tree, line));
     }
     std::sort(files.begin(), files.end());
     return files;
