@@ -35,9 +35,15 @@ std::filesystem::path DefaultPath() {
     // rules ignore such a value, and so does the older path.
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && !std::filesystem::path(data).is_absolute())
         return older;
-    std::unique_ptr<char, decltype(&SDL_free)> folder(SDL_GetPrefPath("", "archer-duel"), SDL_free);
-    if (!folder) return older;
-    return SaveIn(folder.get(), older);
+    std::error_code ec;
+    bool existed = std::filesystem::exists(older.parent_path(), ec);
+    std::unique_ptr<char, decltype(&SDL_free)> made(SDL_GetPrefPath("", "archer-duel"), SDL_free);
+    if (!made) return older;
+    std::filesystem::path folder = std::filesystem::path(made.get()).parent_path();  // without its last '/'
+    // SDL makes the folder, but asking where the save is must leave nothing behind (--print-save only
+    // looks); whoever opens the save makes it.
+    if (!existed && folder == older.parent_path()) std::filesystem::remove(folder, ec);
+    return SaveIn(folder, older);
 }
 
 std::filesystem::path SaveIn(const std::filesystem::path& folder, const std::filesystem::path& olderFile) {

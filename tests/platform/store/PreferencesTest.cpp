@@ -302,6 +302,7 @@ TEST(PreferencesDefaultPath, FollowsXdgDataHomeAndFallsBackToHome) {
         EnvironmentGuard data("XDG_DATA_HOME", c.xdg ? c.xdg->c_str() : nullptr);
         EXPECT_EQ(P::DefaultPath(), c.expected) << c.xdg.value_or("(unset)");
         EXPECT_EQ(P::OlderDefaultPath(), c.expected) << "on Linux the folder is where it always was";
+        EXPECT_FALSE(fs::exists(c.expected.parent_path())) << "asking where the save is makes nothing";
     }
     EXPECT_TRUE(fs::is_empty(cwd)) << "a relative XDG_DATA_HOME makes nothing in the working folder";
     fs::current_path(before);

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -44,7 +45,8 @@ std::optional<std::string> AssetFiles::FindBesideExecutable() {
     if (!base) return std::nullopt;
     std::string folder = base.get();
     for (const char* candidate : {"assets", "../share/archer-duel/assets"}) {
-        std::string root = Join(folder, candidate);
+        // Normal form keeps "bin/.." out of every message that names an asset.
+        std::string root = std::filesystem::path(Join(folder, candidate)).lexically_normal().string();
         if (Readable(Join(root, kIndexFile))) return root;
     }
     return std::nullopt;
