@@ -59,6 +59,12 @@ int RunCalibration(engine::Runtime& runtime, const std::shared_ptr<const content
 int RunScript(engine::Runtime& runtime, const std::string& script) {
     std::ifstream file;
     if (script != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(script, ec)) {
+            std::fprintf(stderr, "archer-duel: --script %s: is a folder, not a file of commands\n",
+                         script.c_str());
+            return 2;
+        }
         file.open(script);
         if (!file) {
             std::fprintf(stderr, "archer-duel: --script %s: cannot be opened\n", script.c_str());

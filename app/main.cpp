@@ -1,5 +1,6 @@
 #include <SDL_main.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -15,26 +16,45 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/files/AssetFiles.h"
+#include "platform/host/WindowHost.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/store/Preferences.h"
 
 namespace {
 
-int PrintSave() {
-    for (const engine::Preferences::Entry& e : engine::Preferences::AllEntries()) {
+// Only looks: never creates, moves or changes a file. Values are escaped so that each key stays one line.
+int PrintSave(const std::filesystem::path& save) {
+    std::error_code ignored;
+    if (!std::filesystem::exists(save, ignored) && !std::filesystem::is_symlink(save, ignored)) return 0;
+    std::vector<std::string> problems;
+    for (const engine::Preferences::Entry& e : engine::PreferenceStore::Inspect(save, problems)) {
+        std::string key = engine::Preferences::Escaped(e.key);
         switch (e.type) {
             case engine::Preferences::ValueType::Int:
-                std::printf("%s int %d\n", e.key.c_str(), e.intValue);
+                std::printf("%s int %d\n", key.c_str(), e.intValue);
                 break;
             case engine::Preferences::ValueType::Float:
-                std::printf("%s float %s\n", e.key.c_str(),
+                std::printf("%s float %s\n", key.c_str(),
                             engine::NumberText::FormatFloat(e.floatValue).c_str());
                 break;
             case engine::Preferences::ValueType::String:
-                std::printf("%s string %s\n", e.key.c_str(), e.stringValue.c_str());
+                std::printf("%s string %s\n", key.c_str(),
+                            engine::Preferences::Escaped(e.stringValue).c_str());
                 break;
         }
     }
-    return 0;
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "archer-duel: --print-save: %s\n", problem.c_str());
+    return problems.empty() ? 0 : 1;
+}
+
+// Playing on without saving would lose whatever the player earns now, so the game does not start.
+int RefuseToStart(const std::filesystem::path& save, const std::string& problem, bool window) {
+    std::string message = "The save " + save.string() + " cannot be used: " + problem +
+                          ".\nIt is left as it is. Fix this (or close the other game) and start again.";
+    std::fprintf(stderr, "archer-duel: %s\n", message.c_str());
+    if (window) engine::WindowHost::ShowError("Archer Duel cannot start", message);
+    return 1;
 }
 
 }  // namespace
@@ -51,6 +71,8 @@ int SDL_main(int argc, char* argv[]) {
         std::printf("%s", app::Usage().c_str());
         return 0;
     }
+    // Past a file-size limit a write then fails with EFBIG and the store reports it, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
     engine::AssetFiles::SetRoot(app::AssetsRoot());
 
@@ -61,12 +83,11 @@ int SDL_main(int argc, char* argv[]) {
         std::filesystem::path save = options.dataDir.empty()
                                          ? engine::Preferences::DefaultPath()
                                          : std::filesystem::path(options.dataDir) / "preferences.sqlite";
+        if (options.printSave) return PrintSave(save);
         std::error_code ignored;
-        // Looking at a save that is not there leaves nothing behind.
-        if (options.printSave && !std::filesystem::exists(save, ignored)) return 0;
         std::filesystem::create_directories(save.parent_path(), ignored);
-        engine::Preferences::Open(runtime, save);
-        if (options.printSave) return PrintSave();
+        auto& store = runtime.Service<engine::PreferenceStore>();
+        if (!store.Open(save)) return RefuseToStart(save, store.problem(), !options.RunsHeadless());
         app::RecordPublisherBeside(save);
     }
 

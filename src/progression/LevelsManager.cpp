@@ -1,5 +1,7 @@
 #include "progression/LevelsManager.h"
 
+#include <limits>
+
 #include "foundation/ConfigSystem.h"
 #include "foundation/ScenesList.h"
 #include "foundation/UIManager.h"
@@ -96,8 +98,10 @@ void LevelsManager::IncrementLevel() {
     }
     ScenesList* scenes = GetScenesList();
     if (!scenes) return;
-    ++_levelIndex;
-    ++_visualLevelIndex;
+    // A stored number at the 32-bit end stays there rather than wrapping (or worse).
+    constexpr std::int32_t kLast = std::numeric_limits<std::int32_t>::max();
+    _levelIndex = _levelIndex == kLast ? 0 : _levelIndex + 1;
+    if (_visualLevelIndex < kLast) ++_visualLevelIndex;
     if (static_cast<std::size_t>(_levelIndex) >= scenes->Scenes().size() || _levelIndex < 0) _levelIndex = 0;
     if (_editorMode) return;
     engine::Preferences::SetInt(_levelIndexSavekey, _levelIndex);

@@ -36,6 +36,20 @@ std::optional<std::int32_t> PriceOf(Key key) {
     }
 }
 
+// A list text that does not read back as written holds pieces the decoder dropped or zeroed: the player
+// plays on with what could be read, and the text is kept aside before any later save replaces it.
+void KeepUnreadableList(const StringConvertManager& converter, const std::string& key,
+                        const std::string& text, const std::vector<std::int32_t>& decoded) {
+    if (converter.IntListToString(decoded) == text) return;
+    std::string side = key + "_unreadable";
+    engine::Log::Error(
+        "PlayerDataManager: \"" + key + "\" holds '" + engine::Preferences::Escaped(text) +
+        "', which is not a list of numbers; playing on with what could be read, the text is kept "
+        "under " +
+        side);
+    engine::Preferences::SetString(side, text);
+}
+
 }  // namespace
 
 void PlayerDataManager::Awake() {
@@ -46,13 +60,17 @@ void PlayerDataManager::LoadData() {
     StringConvertManager* converter = ManagersSystem::Get<StringConvertManager>();
     if (!converter) return;
 
-    _buffer = converter->StringToIntList(engine::Preferences::GetString(_unlockedArcherSkinsSavekey, "0"));
+    std::string skins = engine::Preferences::GetString(_unlockedArcherSkinsSavekey, "0");
+    _buffer = converter->StringToIntList(skins);
+    KeepUnreadableList(*converter, _unlockedArcherSkinsSavekey, skins, _buffer);
     _unlockedArcherSkins.clear();
     for (std::int32_t value : _buffer)
         _unlockedArcherSkins.push_back(static_cast<ArcherSkin>(value));
     TrySelectArcherSkin(static_cast<ArcherSkin>(engine::Preferences::GetInt(_selectedArcherSkinsSavekey, 0)));
 
-    _buffer = converter->StringToIntList(engine::Preferences::GetString(_unlockedBowSkinsSavekey, "0"));
+    std::string bows = engine::Preferences::GetString(_unlockedBowSkinsSavekey, "0");
+    _buffer = converter->StringToIntList(bows);
+    KeepUnreadableList(*converter, _unlockedBowSkinsSavekey, bows, _buffer);
     _unlockedBowSkins.clear();
     for (std::int32_t value : _buffer)
         _unlockedBowSkins.push_back(static_cast<BowSkin>(value));

@@ -58,8 +58,18 @@ TEST(DriverCommand, ExplainsWhatItCannotUnderstand) {
         {"WAIT 1", "unknown command 'WAIT'"},
         {"wait", "wait takes SECONDS"},
         {"wait soon", "'soon' is not a number"},
-        {"wait -1", "'-1' must be 0 or more"},
+        {"wait -1", "'-1' must be from 0 up to 600 seconds"},
         {"wait 1e999", "is not a number"},
+        // Bounded before narrowing: these once answered ok at once, hung, or overflowed a float.
+        {"wait 1e30", "'1e30' must be from 0 up to 600 seconds"},
+        {"wait 1000000", "must be from 0 up to 600 seconds"},
+        {"until duel-over 601", "must be above 0 up to 600 seconds"},
+        {"tap 1e39 1e39", "'1e39' must be from 0 up to 16384 pixels"},
+        {"tap 5 16385", "'16385' must be from 0 up to 16384 pixels"},
+        {"drag 1 2 3 4 10000000", "'10000000' must be from 0 up to 60 seconds"},
+        {"drag 1 2 30000 4 1", "'30000' must be from 0 up to 16384 pixels"},
+        {std::string("tap 1\0 2", 9), "NUL"},
+        {"tap " + std::string(5000, '1'), "longer than 4096 characters"},
         {"until 5", "until takes CONDITION TIMEOUT"},
         {"until sunrise 5", "unknown condition 'sunrise'"},
         {"until window 5", "until window takes NAME TIMEOUT"},
@@ -108,6 +118,17 @@ TEST(Driver, AnswersEveryLineAndGoesOnAfterAnError) {
     EXPECT_EQ(lines[5], "ok") << "quit answers, and nothing after it runs";
     EXPECT_GE(world.runtime.clock().realtime, 0.5);
     EXPECT_LT(world.runtime.clock().realtime, 0.9);
+}
+
+TEST(Driver, AnEndlessLineEndsTheScriptWithAnErrorInsteadOfFillingMemory) {
+    testing_support::TestWorld world;
+    std::ostringstream out;
+    content::Driver driver(world.host, out);
+    // As /dev/zero reads: no line end at all (here a long, finite stand-in).
+    std::istringstream script(std::string(1 << 20, '\0') + "\nwait 1\n");
+    EXPECT_EQ(driver.Run(script), 1);
+    EXPECT_EQ(out.str(), "error: line 1 is longer than 4096 characters; the script ends there\n");
+    EXPECT_EQ(world.runtime.clock().realtime, 0) << "nothing after the long line runs";
 }
 
 TEST(Driver, PressesAButtonByItsPathThroughAPointerClick) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "content/levels/LevelError.h"
 #include "content/levels/LevelLoader.h"
+#include "platform/core/DataFile.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -123,6 +125,13 @@ TEST(LevelLoader, RefusesMalformedLevelsNamingFileEntryAndProblem) {
              "profile": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})",
                R"(, "boxes": [{"center": [0, 1, 0], "size": [1, 0, 1]}])"),
          {"boxes[0].size", "above 0"}},
+        {"number past the double range",
+         Level(R"("angleRange": [0, 1e400], "angleRangeToHitPlayer": [4, 8], "powerRange": [0.5, 0.9])"),
+         {"not valid JSON", "1e400"}},
+        {"rows that would ask for gigabytes",
+         Level(aim, R"({"origin": [-12, 0, -2], "cellSize": 1, "rows": 1000000,
+             "profile": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})"),
+         {"terrain.rows", "more than 262144 height samples"}},
     };
     for (const Malformed& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,6 +154,28 @@ TEST(LevelLoader, NamesTheFileThatCannotBeOpened) {
     } catch (const content::LevelError& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/Level99.json: cannot be opened"),
                   std::string::npos);
+    }
+}
+
+TEST(LevelLoader, RefusesWhatIsNotAnOrdinaryFileOfReasonableSize) {
+    testing_support::TestWorld world;
+    std::filesystem::create_directory(world.tempDir() / "Folder.json");
+    {
+        std::ofstream big(world.tempDir() / "Big.json");
+        big << std::string(engine::DataFile::kMaxBytes + 1, ' ');
+    }
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {world.tempDir() / "Folder.json", "Folder.json: is not a regular file"},
+        {"/dev/zero", "/dev/zero: is not a regular file"},
+        {world.tempDir() / "Big.json", "Big.json: is larger than 4194304 bytes"},
+    };
+    for (const auto& [file, message] : cases) {
+        try {
+            content::LevelLoader::Load(file);
+            ADD_FAILURE() << file << " accepted";
+        } catch (const content::LevelError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
     }
 }
 

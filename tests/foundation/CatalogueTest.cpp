@@ -148,6 +148,12 @@ TEST(CatalogueLoader, RefusesMalformedDataNamingFileEntryAndProblem) {
          "scenes.json: field \"scenes\": needs at least one level scene"},
         {"scenes.json", R"({"scenes": ["A", 2], "tutorialScene": "Tutorial"})",
          "scenes.json: scenes entry 1: expected a scene name, found an integer"},
+        // Scene names become level file names.
+        {"scenes.json", R"({"scenes": ["../../etc/passwd"], "tutorialScene": "Tutorial"})",
+         "scenes.json: scenes entry 0: a scene name may hold only letters, digits"},
+        {"scenes.json", R"({"scenes": ["Level1"], "tutorialScene": "/dev/zero"})",
+         "scenes.json: tutorialScene: a scene name may hold only"},
+        {"arrows.json", "[1e400]", "arrows.json: not valid JSON"},
         {"joystick.json", R"({"radiusInsideCircle": -1, "minActiveRadius": 10})",
          "joystick.json: field \"radiusInsideCircle\": -1"},
     };

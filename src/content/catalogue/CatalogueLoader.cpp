@@ -1,5 +1,6 @@
 #include "content/catalogue/CatalogueLoader.h"
 
+#include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <limits>
@@ -9,6 +10,7 @@
 
 #include "content/catalogue/CatalogueError.h"
 #include "foundation/EnumNames.h"
+#include "platform/core/DataFile.h"
 
 namespace content {
 namespace {
@@ -47,13 +49,12 @@ const char* TypeName(const json& value) {
 json ReadFile(const std::filesystem::path& folder, const std::string& name, std::string& shownPath) {
     std::filesystem::path path = folder / name;
     shownPath = path.string();
-    std::ifstream in(path);
-    if (!in) throw CatalogueError(shownPath + ": cannot be opened");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text, error;
+    if (!engine::DataFile::Read(path, text, error)) throw CatalogueError(error);
     try {
-        return json::parse(text.str());
-    } catch (const json::parse_error& e) {
+        return json::parse(text);
+    } catch (const json::exception& e) {
+        // Also a number past the double range (1e400), which the library reports as out of range.
         throw CatalogueError(shownPath + ": not valid JSON: " + e.what());
     }
 }
@@ -240,6 +241,15 @@ std::shared_ptr<EffectsConfig> LoadEffects(const std::filesystem::path& folder,
     return config;
 }
 
+// Scene names become level file names: plain names only, so that none reaches outside the levels folder.
+std::string SceneNameProblem(const std::string& name) {
+    if (name.empty() || name.size() > 64) return "a scene name needs 1 to 64 characters";
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
+            return "a scene name may hold only letters, digits, '_' and '-', not '" + name + "'";
+    return {};
+}
+
 std::shared_ptr<ScenesList> LoadScenes(const std::filesystem::path& folder) {
     std::string file;
     const json document = ReadFile(folder, "scenes.json", file);
@@ -250,13 +260,16 @@ std::shared_ptr<ScenesList> LoadScenes(const std::filesystem::path& folder) {
     if (scenes.empty()) f.Fail("scenes", "needs at least one level scene");
     std::size_t index = 0;
     for (const json& scene : scenes) {
-        if (!scene.is_string() || scene.get<std::string>().empty())
-            Where{file, "scenes entry " + std::to_string(index)}.Fail(
-                std::string("expected a scene name, found ") + TypeName(scene));
+        Where where{file, "scenes entry " + std::to_string(index)};
+        if (!scene.is_string()) where.Fail(std::string("expected a scene name, found ") + TypeName(scene));
+        if (std::string problem = SceneNameProblem(scene.get<std::string>()); !problem.empty())
+            where.Fail(problem);
         config->_scenes.push_back(scene.get<std::string>());
         ++index;
     }
     config->_tutorialScene = f.String("tutorialScene");
+    if (std::string problem = SceneNameProblem(config->_tutorialScene); !problem.empty())
+        Where{file, "tutorialScene"}.Fail(problem);
     f.RefuseUnknown();
     return config;
 }

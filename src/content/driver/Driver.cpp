@@ -68,8 +68,8 @@ bool Driver::Screenshot(const std::string& file, std::string& error) {
     int w = pictures_->surface->width(), h = pictures_->surface->height();
     pictures_->scene->DrawScene(view, w, h);
     pictures_->ui->Draw(w, h);
-    if (!pictures_->scene->ReadPixels(w, h).SavePng(file)) {
-        error = "cannot write '" + file + "'";
+    if (std::string why; !pictures_->scene->ReadPixels(w, h).SavePng(file, why)) {
+        error = "cannot write '" + file + "' (" + why + ")";
         return false;
     }
     return true;
@@ -128,8 +128,24 @@ bool Driver::Execute(const std::string& line) {
 
 int Driver::Run(std::istream& in) {
     int before = failures_;
-    for (std::string line; std::getline(in, line);)
-        if (!Execute(line)) break;
+    std::streambuf* source = in.rdbuf();
+    for (int number = 1;; ++number) {
+        std::string line;
+        int c = 0;
+        // Capped as it is read: a source with no line ends (/dev/zero) must not grow without bound.
+        while ((c = source->sbumpc()) != std::char_traits<char>::eof() && c != '\n' &&
+               line.size() <= DriverCommand::kMaxLineLength)
+            line.push_back(static_cast<char>(c));
+        if (line.size() > DriverCommand::kMaxLineLength) {
+            out_ << "error: line " << number << " is longer than " << DriverCommand::kMaxLineLength
+                 << " characters; the script ends there\n";
+            out_.flush();
+            ++failures_;
+            break;
+        }
+        if (c == std::char_traits<char>::eof() && line.empty()) break;
+        if (!Execute(line) || c == std::char_traits<char>::eof()) break;
+    }
     return failures_ - before;
 }
 

@@ -6,19 +6,28 @@
 namespace content {
 namespace {
 
-bool ReadNumber(const std::string& word, float& out) {
+bool ReadNumber(const std::string& word, double& out) {
     std::istringstream in(word);
     in.imbue(std::locale::classic());
-    double value = 0;
-    if (!(in >> value) || !in.eof() || !std::isfinite(value)) return false;
-    out = static_cast<float>(value);
-    return true;
+    out = 0;
+    return in >> out && in.eof() && std::isfinite(out);
+}
+
+std::string Text(double value) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
 }
 
 }  // namespace
 
 DriverCommand DriverCommand::Parse(const std::string& line, std::string& error) {
     error.clear();
+    if (line.size() > kMaxLineLength)
+        return error = "the line is longer than " + std::to_string(kMaxLineLength) + " characters",
+               DriverCommand{};
+    if (line.find('\0') != std::string::npos) return error = "the line holds a NUL byte", DriverCommand{};
     std::vector<std::string> words;
     std::istringstream in(line);
     for (std::string word; in >> word;)
@@ -35,17 +44,25 @@ DriverCommand DriverCommand::Parse(const std::string& line, std::string& error) 
         if (args != count) error = verb + " takes " + usage;
         return args == count;
     };
-    auto number = [&](std::size_t index, float& out, bool positive) {
-        if (!ReadNumber(words[index], out)) {
+    // Every number goes through here, so that each command's bound holds (checked before narrowing).
+    auto bounded = [&](std::size_t index, float& out, const Bound& bound) {
+        double value = 0;
+        if (!ReadNumber(words[index], value)) {
             error = verb + ": '" + words[index] + "' is not a number";
             return false;
         }
-        if (out < 0 || (positive && out == 0)) {
-            error = verb + ": '" + words[index] + "' must be " + (positive ? "above 0" : "0 or more");
+        if (value < bound.lowest || value > bound.highest || (bound.aboveLowest && value == bound.lowest)) {
+            error = verb + ": '" + words[index] + "' must be " + (bound.aboveLowest ? "above " : "from ") +
+                    Text(bound.lowest) + " up to " + Text(bound.highest) + " " + bound.unit;
             return false;
         }
+        out = static_cast<float>(value);
         return true;
     };
+    auto number = [&](std::size_t index, float& out, bool positive) {
+        return bounded(index, out, positive ? kTimeout : kSeconds);
+    };
+    auto position = [&](std::size_t index, float& out) { return bounded(index, out, kPosition); };
 
     if (verb == "wait") {
         if (!needs(1, "SECONDS") || !number(1, c.seconds, false)) return fail(error);
@@ -76,12 +93,11 @@ DriverCommand DriverCommand::Parse(const std::string& line, std::string& error) 
         c.text = words[1];
         c.kind = Kind::Press;
     } else if (verb == "tap") {
-        if (!needs(2, "X Y") || !number(1, c.from.x, false) || !number(2, c.from.y, false))
-            return fail(error);
+        if (!needs(2, "X Y") || !position(1, c.from.x) || !position(2, c.from.y)) return fail(error);
         c.kind = Kind::Tap;
     } else if (verb == "drag") {
-        if (!needs(5, "X0 Y0 X1 Y1 SECONDS") || !number(1, c.from.x, false) || !number(2, c.from.y, false) ||
-            !number(3, c.to.x, false) || !number(4, c.to.y, false) || !number(5, c.seconds, false))
+        if (!needs(5, "X0 Y0 X1 Y1 SECONDS") || !position(1, c.from.x) || !position(2, c.from.y) ||
+            !position(3, c.to.x) || !position(4, c.to.y) || !bounded(5, c.seconds, kDragSeconds))
             return fail(error);
         c.kind = Kind::Drag;
     } else if (verb == "state") {

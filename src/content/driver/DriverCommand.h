@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,28 @@ namespace content {
 ///   state                              one JSON line describing the game
 ///   screenshot FILE                    a PNG of what the screen shows
 ///   quit                               end the script
+///
+/// Bounds (a number outside is refused with an error line): SECONDS of `wait` from 0 and TIMEOUT of
+/// `until` above 0, both up to kMaxSeconds; SECONDS of `drag` from 0 up to kMaxDragSeconds; positions
+/// from 0 up to kMaxPosition pixels. A line holds at most kMaxLineLength characters.
 struct DriverCommand {
+    static constexpr double kMaxSeconds = 600;
+    static constexpr double kMaxDragSeconds = 60;
+    static constexpr double kMaxPosition = 16384;
+    static constexpr std::size_t kMaxLineLength = 4096;
+
+    /// The range a number of a command may take.
+    struct Bound {
+        double lowest;
+        double highest;
+        bool aboveLowest;  // the lowest value itself is refused
+        const char* unit;
+    };
+    static constexpr Bound kSeconds{0, kMaxSeconds, false, "seconds"};
+    static constexpr Bound kTimeout{0, kMaxSeconds, true, "seconds"};
+    static constexpr Bound kDragSeconds{0, kMaxDragSeconds, false, "seconds"};
+    static constexpr Bound kPosition{0, kMaxPosition, false, "pixels"};
+
     enum class Kind { None, Wait, Until, Press, Tap, Drag, State, Screenshot, Quit };
     /// Conditions of `until`: `window NAME` (that window is shown), `player-turn` (the player's turn
     /// has begun: the controls are the player's), `duel-over` (an archer has died), `scene NAME` (that

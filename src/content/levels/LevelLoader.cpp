@@ -10,6 +10,7 @@
 
 #include "content/levels/LevelError.h"
 #include "foundation/EnumNames.h"
+#include "platform/core/DataFile.h"
 
 namespace content {
 namespace {
@@ -136,6 +137,10 @@ LevelData::Terrain ReadTerrain(const json& value, const Where& where) {
         std::vector<float> row = Numbers(value["profile"], where.At("profile"), 0);
         t.rows = Integer(Required(value, "rows", where), where.At("rows"));
         t.columns = static_cast<int>(row.size());
+        if (static_cast<std::size_t>(t.rows) * row.size() > LevelLoader::kMaxTerrainSamples)
+            where.At("rows").Fail("times the profile's " + std::to_string(row.size()) +
+                                  " heights gives more than " +
+                                  std::to_string(LevelLoader::kMaxTerrainSamples) + " height samples");
         for (int r = 0; r < t.rows; ++r)
             t.heights.insert(t.heights.end(), row.begin(), row.end());
     } else {
@@ -146,6 +151,9 @@ LevelData::Terrain ReadTerrain(const json& value, const Where& where) {
         if (!grid.is_array()) gridWhere.Fail(std::string("must be an array of rows, not ") + TypeName(grid));
         t.rows = static_cast<int>(grid.size());
         for (std::size_t r = 0; r < grid.size(); ++r) {
+            if (t.heights.size() > LevelLoader::kMaxTerrainSamples)
+                gridWhere.Fail("holds more than " + std::to_string(LevelLoader::kMaxTerrainSamples) +
+                               " height samples");
             std::vector<float> row = Numbers(grid[r], gridWhere.At(r), 0);
             if (r == 0) t.columns = static_cast<int>(row.size());
             if (static_cast<int>(row.size()) != t.columns)
@@ -304,7 +312,8 @@ LevelData LevelLoader::Parse(const std::string& text, const std::string& fileNam
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Also a number past the double range (1e400), which the library reports as out of range.
         root.Fail(std::string("not valid JSON: ") + e.what());
     }
     OnlyKeys(doc, root,
@@ -349,11 +358,9 @@ LevelData LevelLoader::Parse(const std::string& text, const std::string& fileNam
 }
 
 LevelData LevelLoader::Load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw LevelError(file.string() + ": cannot be opened");
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string(), file.stem().string());
+    std::string text, error;
+    if (!engine::DataFile::Read(file, text, error)) throw LevelError(error);
+    return Parse(text, file.string(), file.stem().string());
 }
 
 std::vector<LevelData> LevelLoader::LoadAll(const std::filesystem::path& folder,

@@ -12,6 +12,10 @@ namespace content {
 /// assets/README.md).
 class LevelLoader {
 public:
+    /// The most height samples a terrain may have (rows times columns): 512 x 512. Level files are
+    /// also capped at engine::DataFile::kMaxBytes.
+    static constexpr std::size_t kMaxTerrainSamples = 512 * 512;
+
     /// Throws LevelError for a missing or unreadable file, invalid JSON, a missing or unknown field,
     /// a value of the wrong type or out of range, or archers and obstacles that do not fit the stage.
     static LevelData Load(const std::filesystem::path& file);

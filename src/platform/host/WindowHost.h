@@ -33,6 +33,8 @@ public:
     /// Returns nullptr, with the reason logged, when no window or GL ES 3 context can be had (for
     /// example on a machine without a display).
     static std::unique_ptr<WindowHost> Create(Runtime& runtime, const Settings& settings);
+    /// A message box that the player must close; false when none can be shown (no display).
+    static bool ShowError(const std::string& title, const std::string& message);
     ~WindowHost();
 
     std::function<void(const PointerInput&)> onPointer;

@@ -35,6 +35,8 @@ struct Picture {
     Color At(int x, int y) const;
     /// Writes a PNG; false (and an error logged) when the file cannot be written.
     bool SavePng(const std::filesystem::path& path) const;
+    /// As above; `error` says why it failed. A file that could not be written whole is removed.
+    bool SavePng(const std::filesystem::path& path, std::string& error) const;
 };
 
 /// Draws the current runtime's visible renderers with a forward pass on OpenGL ES 3. Needs a current

@@ -1,6 +1,11 @@
 #include "platform/store/PreferenceStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <bit>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 #include <utility>
@@ -50,6 +55,19 @@ fs::path MoveAside(const fs::path& path, std::string& error) {
     return aside;
 }
 
+// POSIX record locks belong to the process (another process, a second game, is refused; this one
+// may open its own save twice) and vanish when any of its descriptors of the file closes, so each lock
+// file is opened once per process and counted.
+struct ProcessLock {
+    pid_t owner = 0;
+    int fd = -1;
+    int users = 0;
+};
+std::map<std::string, ProcessLock>& ProcessLocks() {
+    static std::map<std::string, ProcessLock> locks;
+    return locks;
+}
+
 bool SameValue(std::int32_t a, std::int32_t b) {
     return a == b;
 }
@@ -67,6 +85,8 @@ PreferenceStore::PreferenceStore(Runtime& runtime) : runtime_(&runtime) {
         if (paused) Commit();
     });
     quittingToken_ = runtime.applicationQuitting.Subscribe([this] { Commit(); });
+    endedFrame_ = runtime.clock().frameCount;
+    frameHook_ = runtime.AddHook(FrameStage::EndOfFrame, [this] { EndFrame(); });
 }
 
 PreferenceStore::PreferenceStore() = default;
@@ -75,44 +95,94 @@ PreferenceStore::~PreferenceStore() {
     if (runtime_) {
         runtime_->applicationPaused.Unsubscribe(pausedToken_);
         runtime_->applicationQuitting.Unsubscribe(quittingToken_);
+        runtime_->RemoveHook(frameHook_);
     }
     Commit();
+    Unlock();
+}
+
+bool PreferenceStore::InFrame() const {
+    return runtime_ && !runtime_->hasQuit() && runtime_->clock().frameCount > endedFrame_;
+}
+
+void PreferenceStore::EndFrame() {
+    endedFrame_ = runtime_->clock().frameCount;
+    bool due = unsavedCount() > 0 && runtime_->clock().realtime - pendingSince_ >= kPendingSeconds;
+    if (!flushAsked_ && !due) return;
+    flushAsked_ = false;
+    // A failed commit is tried again one wait later rather than every frame.
+    if (!Commit() && file_) pendingSince_ = runtime_->clock().realtime;
+}
+
+bool PreferenceStore::Lock(const fs::path& path) {
+    fs::path lockPath = WithSuffix(path, ".lock");
+    ProcessLock& lock = ProcessLocks()[lockPath.native()];
+    if (lock.owner == getpid() && lock.users > 0) {
+        ++lock.users;
+        lockPath_ = lockPath;
+        return true;
+    }
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        problem_ = "cannot make its lock file " + lockPath.string() + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fcntl(fd, F_SETLK, &whole) != 0) {
+        int error = errno;
+        close(fd);
+        problem_ = error == EAGAIN || error == EACCES
+                       ? "another running game is using it"
+                       : "cannot lock it (" + std::string(std::strerror(error)) + ")";
+        return false;
+    }
+    lock = {getpid(), fd, 1};
+    lockPath_ = lockPath;
+    return true;
+}
+
+void PreferenceStore::Unlock() {
+    if (lockPath_.empty()) return;
+    auto it = ProcessLocks().find(lockPath_.native());
+    lockPath_.clear();
+    if (it == ProcessLocks().end() || it->second.owner != getpid() || --it->second.users > 0) return;
+    close(it->second.fd);
+    ProcessLocks().erase(it);
 }
 
 bool PreferenceStore::Open(const fs::path& path) {
     Commit();
     Reset();
+    problem_.clear();
     chosen_ = true;
-    if (path.empty()) {
-        Log::Error("Preferences: no store file given; using a memory-only store, nothing will be saved");
+    auto refuse = [&](std::string problem) {
+        problem_ = std::move(problem);
+        Log::Error("Preferences: cannot use " + path.string() + ": " + problem_ +
+                   "; it is left as it is and nothing will be saved");
+        Reset();
         return false;
-    }
+    };
+    if (path.empty()) return refuse("no store file given");
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    if (ec) {
-        Log::Error("Preferences: cannot create the folder of " + path.string() + " (" + ec.message() +
-                   "); using a memory-only store, nothing will be saved");
-        return false;
-    }
+    if (ec) return refuse("cannot create its folder (" + ec.message() + ")");
+    // Looked at before the lock, whose file would otherwise be the first to meet a permission problem.
+    if (std::string problem = PreferenceFile::Inaccessible(path); !problem.empty()) return refuse(problem);
+    if (!Lock(path)) return refuse(problem_);
     auto opened = PreferenceFile::Open(path);
     if (opened.status == PreferenceFile::OpenStatus::NotAStore) {
         std::string error;
         fs::path aside = MoveAside(path, error);
-        if (aside.empty()) {
-            Log::Error("Preferences: " + path.string() + " cannot be read as a preference store (" +
-                       opened.reason + ") and cannot be moved aside (" + error +
-                       "); it is left untouched and a memory-only store is used, nothing will be saved");
-            return false;
-        }
+        if (aside.empty())
+            return refuse("it cannot be read as a preference store (" + opened.reason +
+                          ") and cannot be moved aside (" + error + ")");
         Log::Error("Preferences: " + path.string() + " cannot be read as a preference store (" +
                    opened.reason + "); moved it to " + aside.string() + " and starting with defaults");
         opened = PreferenceFile::Open(path);
     }
-    if (opened.status != PreferenceFile::OpenStatus::Opened) {
-        Log::Error("Preferences: cannot open " + path.string() + " (" + opened.reason +
-                   "); using a memory-only store, nothing will be saved");
-        return false;
-    }
+    if (opened.status != PreferenceFile::OpenStatus::Opened) return refuse(opened.reason);
     file_ = std::move(opened.file);
     path_ = path;
     for (Entry& entry : opened.entries) {
@@ -128,12 +198,37 @@ bool PreferenceStore::Open(const fs::path& path) {
                 break;
         }
     }
+    // The owner reads its default and later writes over the row; the value it held is kept aside.
+    for (const PreferenceFile::Unreadable& row : opened.unreadable) {
+        std::string side = row.key + "_unreadable";
+        for (int n = 2; values_.contains(side) && GetString(side) != row.value; ++n)
+            side = row.key + "_unreadable" + std::to_string(n);
+        Log::Error("Preferences: the entry \"" + Preferences::Escaped(row.key) + "\" of " + path.string() +
+                   " holds a value its type '" + Preferences::Escaped(row.type) + "' cannot have: '" +
+                   Preferences::Escaped(row.value) + "'; it is kept under \"" + Preferences::Escaped(side) +
+                   "\"");
+        Write(side, row.value);
+    }
     return true;
+}
+
+std::vector<Entry> PreferenceStore::Inspect(const fs::path& path, std::vector<std::string>& problems) {
+    auto read = PreferenceFile::Read(path);
+    if (read.status == PreferenceFile::OpenStatus::NotAStore)
+        problems.push_back(path.string() + " is not a preference store (" + read.reason + ")");
+    else if (read.status == PreferenceFile::OpenStatus::Unavailable)
+        problems.push_back(path.string() + " cannot be read (" + read.reason + ")");
+    for (const PreferenceFile::Unreadable& row : read.unreadable)
+        problems.push_back("the entry \"" + Preferences::Escaped(row.key) + "\" holds a value its type '" +
+                           Preferences::Escaped(row.type) + "' cannot have: '" +
+                           Preferences::Escaped(row.value) + "'");
+    return std::move(read.entries);
 }
 
 void PreferenceStore::OpenInMemory() {
     Commit();
     Reset();
+    problem_.clear();
     chosen_ = true;
 }
 
@@ -141,8 +236,10 @@ void PreferenceStore::Reset() {
     values_.clear();
     changed_.clear();
     clearAll_ = false;
+    flushAsked_ = false;
     file_.reset();
     path_.clear();
+    Unlock();
 }
 
 void PreferenceStore::NoteUse() {
@@ -169,6 +266,7 @@ void PreferenceStore::Write(const std::string& key, T value) {
         if (const T* current = std::get_if<T>(&it->second); current && SameValue(*current, value)) return;
         it->second = std::move(value);
     }
+    if (unsavedCount() == 0 && runtime_) pendingSince_ = runtime_->clock().realtime;
     changed_.insert(key);
 }
 
@@ -204,11 +302,14 @@ void PreferenceStore::SetString(const std::string& key, const std::string& value
 
 void PreferenceStore::DeleteKey(const std::string& key) {
     NoteUse();
-    if (values_.erase(key) > 0) changed_.insert(key);
+    if (values_.erase(key) == 0) return;
+    if (unsavedCount() == 0 && runtime_) pendingSince_ = runtime_->clock().realtime;
+    changed_.insert(key);
 }
 
 void PreferenceStore::DeleteAll() {
     NoteUse();
+    if (unsavedCount() == 0 && runtime_) pendingSince_ = runtime_->clock().realtime;
     values_.clear();
     changed_.clear();
     clearAll_ = true;
@@ -216,6 +317,10 @@ void PreferenceStore::DeleteAll() {
 
 bool PreferenceStore::Save() {
     NoteUse();
+    if (InFrame()) {
+        flushAsked_ = true;
+        return file_ != nullptr;
+    }
     return Commit();
 }
 

@@ -18,11 +18,22 @@ namespace engine {
 class PreferenceFile;
 
 /// The preference store of one runtime (`runtime.Service<PreferenceStore>()`); the `Preferences`
-/// functions act on the current runtime's. Reads and writes go to memory; `Save` commits the keys changed
-/// since the last save to the store file in one durable transaction. Unsaved writes are saved when the
-/// runtime's application pauses or quits and when the store is destroyed. Main thread only.
+/// functions act on the current runtime's. Reads and writes go to memory; a commit writes the keys
+/// changed since the last one to the store file in one durable transaction.
+///
+/// When commits happen: `Save` outside a frame commits at once. `Save` inside a frame commits at the
+/// end of that frame, together with every later write of the frame, so that one operation's writes
+/// (a purchase: the money, then the item) are durable together or not at all. Other writes are
+/// committed at the end of the first frame that finds them `kPendingSeconds` old, and when the
+/// application pauses or quits and the store is destroyed. Main thread only.
+///
+/// An opened file is locked for as long as the store uses it: another process (a second game) cannot
+/// open it.
 class PreferenceStore final : public RuntimeService {
 public:
+    /// Real seconds an unsaved write may wait for a commit of its own.
+    static constexpr double kPendingSeconds = 0.5;
+
     explicit PreferenceStore(Runtime& runtime);
     /// A store that belongs to no runtime (used when none exists).
     PreferenceStore();
@@ -33,8 +44,19 @@ public:
     /// Saves what is pending to the current file, then replaces the contents with those of `path`
     /// (created with its folders when absent). A file that cannot be read as a store is moved aside
     /// beside itself (never deleted), an error naming both paths is logged and the store starts empty.
-    /// Returns false, logging an error, when no file could be used: the store is then memory-only.
+    /// A row of the wrong type is kept as text under "<key>_unreadable" (one error line names both).
+    /// Returns false, logging an error, when no file could be used (no permission, read-only, locked
+    /// by another store, a folder in its place): the file is left as it is, `problem()` says why and
+    /// the store is memory-only.
     bool Open(const std::filesystem::path& path);
+    /// Why the last `Open` failed; empty after a successful one.
+    const std::string& problem() const { return problem_; }
+
+    /// What `path` holds, read without creating, changing or locking any file (inspection tools).
+    /// `problems` lists what is wrong: a file that is not a store, cannot be read, or has rows that
+    /// cannot be read; the readable entries are returned all the same, sorted by key.
+    static std::vector<Preferences::Entry> Inspect(const std::filesystem::path& path,
+                                                   std::vector<std::string>& problems);
     /// Saves what is pending to the current file, then becomes an empty memory-only store on purpose
     /// (tests, tools): nothing is written anywhere and no error is logged.
     void OpenInMemory();
@@ -52,8 +74,10 @@ public:
     void SetString(const std::string& key, const std::string& value);
     void DeleteKey(const std::string& key);
     void DeleteAll();
-    /// Commits every unsaved change. Returns true once they are durable on disk; false for a memory-only
-    /// store, or (logging an error) when the commit failed, in which case the changes stay pending.
+    /// Commits every unsaved change: at once outside a frame, at the frame's end inside one (see the
+    /// class comment; true is then returned for a store with a file). Returns true once they are
+    /// durable on disk; false for a memory-only store, or (logging an error) when the commit failed,
+    /// in which case the changes stay pending.
     bool Save();
     /// Keys written or deleted since the last successful save.
     std::size_t unsavedCount() const { return changed_.size() + (clearAll_ ? 1 : 0); }
@@ -64,6 +88,10 @@ private:
 
     static Preferences::Entry ToEntry(const std::string& key, const Value& value);
     bool Commit();
+    void EndFrame();
+    bool InFrame() const;
+    bool Lock(const std::filesystem::path& path);
+    void Unlock();
     void Reset();
     void NoteUse();
     template <class T>
@@ -74,11 +102,17 @@ private:
     Runtime* runtime_ = nullptr;
     Event<bool>::Token pausedToken_ = 0;
     Event<>::Token quittingToken_ = 0;
+    int frameHook_ = 0;
+    std::int64_t endedFrame_ = 0;  // the last frame whose end this store saw
+    bool flushAsked_ = false;
+    double pendingSince_ = 0;  // runtime real time of the oldest unsaved write
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> changed_;
     bool clearAll_ = false;
     std::unique_ptr<PreferenceFile> file_;
     std::filesystem::path path_;
+    std::filesystem::path lockPath_;  // empty: holds no lock
+    std::string problem_;
     bool chosen_ = false;  // Open or OpenInMemory was called
     bool warnedUnopened_ = false;
 };

@@ -57,5 +57,9 @@ struct Entry {
 /// Every key with its type and value, sorted by key.
 std::vector<Entry> AllEntries();
 
+/// `text` on one printable line: backslash, control characters and DEL written as \\, \n, \t, \r
+/// and \xHH; other bytes as they are.
+std::string Escaped(const std::string& text);
+
 }  // namespace Preferences
 }  // namespace engine

@@ -74,7 +74,7 @@ TEST(AnimationClipData, RejectsBadClipsNamingTheSourceAndTheProblem) {
 TEST(AnimationClipData, MissingFileIsAnErrorNamingTheFile) {
     engine::LogCapture log;
     EXPECT_EQ(AnimationClip::Load(DataDir() / "nowhere.json"), nullptr);
-    EXPECT_TRUE(log.Contains("nowhere.json: cannot open the file"));
+    EXPECT_TRUE(log.Contains("nowhere.json: cannot be opened"));
 }
 
 TEST(AnimatorControllerData, ReadsParametersLayersStatesAndTransitions) {
@@ -121,6 +121,10 @@ TEST(AnimatorControllerData, RejectsBadControllersNamingTheSourceAndTheProblem) 
          "must be \"bool\" or \"trigger\""},
         {R"({"layers": []})", "'layers' must hold at least one layer"},
         {R"({"layers": [{"states": [{"name": "A", "clip": "missing.json"}]}]})", "could not be loaded"},
+        // A clip path stays inside the clip folder.
+        {R"({"layers": [{"states": [{"name": "A", "clip": "../../../../etc/passwd"}]}]})",
+         "'layers[0].states[0].clip' '../../../../etc/passwd' climbs out of its folder"},
+        {R"({"layers": [{"states": [{"name": "A", "clip": "/dev/zero"}]}]})", "is an absolute path"},
         {R"({"layers": [{"states": [{"name": "A", "clip": "idle.json", "speed": -1}]}]})",
          "'layers[0].states[0].speed' must not be negative"},
     };

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 
 #include "platform/store/PreferenceStore.h"
@@ -238,3 +239,56 @@ TEST(PreferenceFile, MalformedRowsAreSkippedAndTheRestIsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+std::map<std::string, std::int32_t> DurableInts(const fs::path& path) {
+    std::vector<std::string> problems;
+    std::map<std::string, std::int32_t> ints;
+    for (const auto& e : engine::PreferenceStore::Inspect(path, problems))
+        ints[e.key] = e.intValue;
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    return ints;
+}
+
+// Runs `body` inside one frame, as a button handler would.
+void InOneFrame(TestWorld& world, std::function<void()> body) {
+    int hook = world.runtime.AddHook(engine::FrameStage::Input, std::move(body));
+    world.RunFrames(1);
+    world.runtime.RemoveHook(hook);
+}
+
+}  // namespace
+
+TEST(PreferenceFile, AFlushInsideAFrameCommitsEveryWriteOfThatFrameTogetherAtItsEnd) {
+    TestWorld world;
+    fs::path path = world.tempDir() / "preferences.sqlite";
+    P::Open(world.runtime, path);
+    std::map<std::string, std::int32_t> midFrame;
+    int late = world.runtime.AddHook(engine::FrameStage::Render, [&] { midFrame = DurableInts(path); });
+    InOneFrame(world, [] {
+        P::SetInt("money", 800);  // the wallet pays and flushes...
+        P::Save();
+        P::SetInt("skins", 2);  // ...then the item is written, unflushed
+    });
+    world.runtime.RemoveHook(late);
+    EXPECT_TRUE(midFrame.empty()) << "nothing is committed halfway through the purchase";
+    auto durable = DurableInts(path);
+    EXPECT_EQ(durable["money"], 800);
+    EXPECT_EQ(durable["skins"], 2) << "the item lands with the money";
+
+    // Outside a frame (tools, tests) a flush commits at once.
+    P::SetInt("money", 700);
+    P::Save();
+    EXPECT_EQ(DurableInts(path)["money"], 700);
+}
+
+TEST(PreferenceFile, AnUnflushedWriteIsCommittedWithinItsWait) {
+    TestWorld world;
+    fs::path path = world.tempDir() / "preferences.sqlite";
+    P::Open(world.runtime, path);
+    InOneFrame(world, [] { P::SetInt("arrows", 4); });
+    EXPECT_FALSE(DurableInts(path).contains("arrows"));
+    world.RunFor(static_cast<float>(engine::PreferenceStore::kPendingSeconds) + 0.05f);
+    EXPECT_EQ(DurableInts(path)["arrows"], 4);
+}

@@ -8,6 +8,7 @@
 
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/AnimatorController.h"
+#include "platform/core/DataFile.h"
 
 namespace engine::animation_json {
 namespace {
@@ -262,8 +263,9 @@ void ReadControllerJson(const json& root, const std::filesystem::path& clipFolde
                 if (other.name == state.name) Fail(Child(stw, "name"), "repeats '" + state.name + "'");
             state.speed = OptionalNumber(s, "speed", stw, 1);
             if (state.speed < 0) Fail(Child(stw, "speed"), "must not be negative");
-            std::filesystem::path clipPath =
-                clipFolder / String(Required(s, "clip", stw), Child(stw, "clip"));
+            std::string clipName = String(Required(s, "clip", stw), Child(stw, "clip"));
+            if (std::string why; !DataFile::StaysInside(clipName, why)) Fail(Child(stw, "clip"), why);
+            std::filesystem::path clipPath = clipFolder / clipName;
             auto found = clips.find(clipPath);
             if (found == clips.end()) found = clips.emplace(clipPath, AnimationClip::Load(clipPath)).first;
             if (!found->second) Fail(Child(stw, "clip"), "could not be loaded ('" + clipPath.string() + "')");
@@ -306,15 +308,7 @@ bool Run(std::string_view text, std::string_view source, std::string& error, Rea
 }  // namespace
 
 bool ReadFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot open the file";
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
+    return DataFile::Read(file, text, error);
 }
 
 bool ReadClip(std::string_view text, std::string_view source, AnimationClip& clip, std::string& error) {

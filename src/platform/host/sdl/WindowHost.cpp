@@ -186,4 +186,8 @@ bool WindowHost::RunFrame() {
     return true;
 }
 
+bool WindowHost::ShowError(const std::string& title, const std::string& message) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+}
+
 }  // namespace engine

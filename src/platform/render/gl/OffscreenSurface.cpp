@@ -5,6 +5,12 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <system_error>
+
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 
@@ -87,12 +93,36 @@ Color Picture::At(int x, int y) const {
 }
 
 bool Picture::SavePng(const std::filesystem::path& path) const {
+    std::string error;
+    return SavePng(path, error);
+}
+
+bool Picture::SavePng(const std::filesystem::path& path, std::string& error) const {
+    std::string bytes;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
     if (width <= 0 || height <= 0 ||
-        !stbi_write_png(path.string().c_str(), width, height, 4, pixels.data(), width * 4)) {
-        Log::Error("cannot write the image " + path.string());
-        return false;
+        !stbi_write_png_to_func(append, &bytes, width, height, 4, pixels.data(), width * 4)) {
+        error = "the picture cannot be encoded";
+    } else if (std::FILE* file = std::fopen(path.c_str(), "wb"); !file) {
+        error = std::strerror(errno);
+    } else {
+        // A full disk shows only in a short write or at the flush and close, so every one is checked.
+        bool written =
+            std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+        int writeErrno = errno;
+        bool closed = std::fclose(file) == 0;
+        if (!written || !closed) {
+            error = std::strerror(written ? errno : writeErrno);
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);  // no half picture left behind
+        }
     }
-    return true;
+    if (error.empty()) return true;
+    Log::Error("cannot write the image " + path.string() + " (" + error + ")");
+    return false;
 }
 
 }  // namespace engine

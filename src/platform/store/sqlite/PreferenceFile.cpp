@@ -1,9 +1,14 @@
 #include "platform/store/sqlite/PreferenceFile.h"
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -162,20 +167,30 @@ bool ReadValue(sqlite3_stmt* rows, Entry& entry) {
     return false;
 }
 
-std::vector<Entry> ReadEntries(sqlite3* db, const fs::path& path) {
-    std::vector<Entry> entries;
+std::string ValueText(sqlite3_stmt* rows, int column) {
+    if (sqlite3_column_type(rows, column) != SQLITE_BLOB) return ColumnText(rows, column);
+    static const char* const kHex = "0123456789abcdef";
+    auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(rows, column));
+    std::string text = "x'";
+    for (int i = 0, n = sqlite3_column_bytes(rows, column); i < n; ++i) {
+        text += kHex[bytes[i] >> 4];
+        text += kHex[bytes[i] & 15];
+    }
+    return text + "'";
+}
+
+void ReadEntries(sqlite3* db, PreferenceFile::OpenResult& result) {
     Statement rows = Prepare(db, "SELECT key, type, value FROM preferences ORDER BY key");
     int code;
     while ((code = sqlite3_step(rows.get())) == SQLITE_ROW) {
         Entry entry;
         entry.key = ColumnText(rows.get(), 0);
         if (ReadValue(rows.get(), entry))
-            entries.push_back(std::move(entry));
+            result.entries.push_back(std::move(entry));
         else
-            Log::Error("Preferences: ignoring the malformed entry \"" + entry.key + "\" of " + path.string());
+            result.unreadable.push_back({entry.key, ColumnText(rows.get(), 1), ValueText(rows.get(), 2)});
     }
     if (code != SQLITE_DONE) Throw(db, code);
-    return entries;
 }
 
 const char* TypeName(ValueType type) {
@@ -213,17 +228,44 @@ void BindValue(sqlite3* db, sqlite3_stmt* statement, int index, const Entry& ent
 // Failures that say the existing file itself cannot be read as a store.
 bool IsFileFault(int code) {
     switch (code & 0xff) {
+        // Permissions, locks, read-only media and I/O errors say nothing about what the file holds.
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
         case SQLITE_FORMAT:
-        case SQLITE_IOERR:
-        case SQLITE_AUTH:
             return true;
         default:
             return false;
     }
+}
+
+// Why the file (or its folder, where SQLite keeps its journal) cannot be used as it is, or "".
+std::string FileProblem(const fs::path& path, bool forWriting) {
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (ec && status.type() != fs::file_type::not_found) return "cannot look at it: " + ec.message();
+    if (status.type() == fs::file_type::directory) return "a folder is in the save file's place";
+    if (fs::exists(status) && status.type() != fs::file_type::regular) return "it is not a regular file";
+    fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    int mode = forWriting ? R_OK | W_OK : R_OK;
+    if (fs::exists(status) && access(path.c_str(), mode) != 0)
+        return std::string(forWriting ? "no permission to read and write it" : "no permission to read it") +
+               " (" + std::strerror(errno) + ")";
+    if (forWriting && access(folder.c_str(), W_OK | X_OK) != 0)
+        return "its folder " + folder.string() + " cannot be written (" + std::strerror(errno) + ")";
+    return {};
+}
+
+// A test seam: ARCHER_STORE_KILL_AT="N:step" kills the process at that step of its N-th commit
+// (step: begin, written, committed), so crash tests can stop exactly there.
+void KillPoint(const char* step) {
+    static const std::string target = [] {
+        const char* text = std::getenv("ARCHER_STORE_KILL_AT");
+        return std::string(text ? text : "");
+    }();
+    if (target.empty()) return;
+    static int commits = 0;
+    if (std::strcmp(step, "begin") == 0) ++commits;
+    if (target == std::to_string(commits) + ":" + step) raise(SIGKILL);
 }
 
 }  // namespace
@@ -249,8 +291,14 @@ PreferenceFile::PreferenceFile(fs::path path, std::unique_ptr<Connection> connec
 
 PreferenceFile::~PreferenceFile() = default;
 
+std::string PreferenceFile::Inaccessible(const fs::path& path) {
+    return FileProblem(path, true);
+}
+
 PreferenceFile::OpenResult PreferenceFile::Open(const fs::path& path) {
     OpenResult result;
+    result.reason = FileProblem(path, true);
+    if (!result.reason.empty()) return result;
     std::error_code ignored;
     bool existed = fs::exists(path, ignored);
     sqlite3* handle = nullptr;
@@ -262,6 +310,7 @@ PreferenceFile::OpenResult PreferenceFile::Open(const fs::path& path) {
         sqlite3* db = connection->db;
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 2000);
+        if (sqlite3_db_readonly(db, "main") == 1) throw SqliteError{SQLITE_READONLY, "it can only be read"};
         // One file at rest. FULL syncs every commit; EXTRA also syncs the folder once the journal is
         // unlinked, without which a power cut right after a commit can bring the journal back and roll
         // that commit back.
@@ -282,7 +331,7 @@ PreferenceFile::OpenResult PreferenceFile::Open(const fs::path& path) {
                     "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
                     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
         connection->remove = Prepare(db, "DELETE FROM preferences WHERE key = ?1");
-        result.entries = ReadEntries(db, path);
+        ReadEntries(db, result);
     } catch (const SqliteError& error) {
         result.status = existed && IsFileFault(error.code) ? OpenStatus::NotAStore : OpenStatus::Unavailable;
         result.reason = error.message;
@@ -297,10 +346,48 @@ PreferenceFile::OpenResult PreferenceFile::Open(const fs::path& path) {
     return result;
 }
 
+PreferenceFile::OpenResult PreferenceFile::Read(const fs::path& path) {
+    OpenResult result;
+    result.reason = FileProblem(path, false);
+    if (!result.reason.empty()) return result;
+    sqlite3* handle = nullptr;
+    int code = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    Connection connection(handle);
+    try {
+        if (code != SQLITE_OK) Throw(handle, code);
+        sqlite3_extended_result_codes(handle, 1);
+        sqlite3_busy_timeout(handle, 2000);
+        CheckIntegrity(handle);
+        if (QueryInt(handle, "SELECT count(*) FROM sqlite_schema") == 0 &&
+            QueryInt(handle, "PRAGMA application_id") == 0 && QueryInt(handle, "PRAGMA user_version") == 0) {
+            result.status = OpenStatus::Opened;  // an empty file: a store with nothing in it yet
+            return result;
+        }
+        CheckSchema(handle);
+        ReadEntries(handle, result);
+    } catch (const SqliteError& error) {
+        result.status = IsFileFault(error.code) ? OpenStatus::NotAStore : OpenStatus::Unavailable;
+        result.reason = error.message;
+        // Only a writer may roll the interrupted commit back, and reading must change nothing.
+        if (error.code == SQLITE_READONLY_ROLLBACK)
+            result.reason =
+                "a save was cut off and its journal is beside the file; the game's next start rolls "
+                "it back";
+        return result;
+    } catch (const SchemaError& error) {
+        result.status = OpenStatus::NotAStore;
+        result.reason = error.reason;
+        return result;
+    }
+    result.status = OpenStatus::Opened;
+    return result;
+}
+
 bool PreferenceFile::Commit(bool clearAll, const std::vector<Entry>& written,
                             const std::vector<std::string>& removed, std::string& error) {
     Connection& c = *connection_;
     try {
+        KillPoint("begin");
         Run(c.db, c.begin.get());
         if (clearAll) Run(c.db, c.clear.get());
         for (const Entry& entry : written) {
@@ -313,7 +400,9 @@ bool PreferenceFile::Commit(bool clearAll, const std::vector<Entry>& written,
             BindText(c.db, c.remove.get(), 1, key);
             Run(c.db, c.remove.get());
         }
+        KillPoint("written");
         Run(c.db, c.commit.get());
+        KillPoint("committed");
         return true;
     } catch (const SqliteError& failure) {
         sqlite3_reset(c.upsert.get());
