@@ -10,7 +10,7 @@
 
 #include "content/levels/LevelError.h"
 #include "foundation/EnumNames.h"
-#include "platform/core/DataFile.h"
+#include "platform/files/AssetFiles.h"
 
 namespace content {
 namespace {
@@ -50,7 +50,9 @@ const char* TypeName(const json& value) {
 
 void OnlyKeys(const json& object, const Where& where, std::initializer_list<const char*> allowed) {
     if (!object.is_object()) where.Fail(std::string("must be an object, not ") + TypeName(object));
-    for (const auto& [key, value] : object.items()) {
+    // A named key, not a structured binding: Clang 14 (the NDK's) cannot capture bindings in a lambda.
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
         bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
         if (!known) where.At(key).Fail("unknown field");
     }
@@ -114,9 +116,11 @@ LevelData::Archer ReadArcher(const json& value, const Where& where,
     std::vector<const char*> keys{"position", "facing"};
     keys.insert(keys.end(), extra.begin(), extra.end());
     if (!value.is_object()) where.Fail(std::string("must be an object, not ") + TypeName(value));
-    for (const auto& [key, v] : value.items())
+    for (const auto& item : value.items()) {
+        const std::string& key = item.key();
         if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) == keys.end())
             where.At(key).Fail("unknown field");
+    }
     LevelData::Archer archer;
     archer.position = Vec3(Required(value, "position", where), where.At("position"));
     IfPresent(value, "facing", where, [&](const json& v, const Where& w) { archer.facing = Number(v, w); });
@@ -359,7 +363,7 @@ LevelData LevelLoader::Parse(const std::string& text, const std::string& fileNam
 
 LevelData LevelLoader::Load(const std::filesystem::path& file) {
     std::string text, error;
-    if (!engine::DataFile::Read(file, text, error)) throw LevelError(error);
+    if (!engine::AssetFiles::Read(file.string(), text, error)) throw LevelError(error);
     return Parse(text, file.string(), file.stem().string());
 }
 

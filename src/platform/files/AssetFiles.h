@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,14 @@ public:
     /// ../share/archer-duel/assets from it (an install prefix). nullopt when neither has an index.
     static std::optional<std::string> FindBesideExecutable();
 
-    /// The whole file; nullopt when it cannot be read, with the reason (naming the file) in `error`.
-    static std::optional<std::string> Read(std::string_view path, std::string* error = nullptr);
+    /// The largest asset read: 4 MiB, far above any we author.
+    static constexpr std::uintmax_t kMaxBytes = 4u << 20;
+
+    /// Reads the whole file into `text`. Refuses, with `error` naming the file and the problem, what is
+    /// missing, is on disk but not a regular file (a folder, a device, a pipe) or is larger than
+    /// `maxBytes`.
+    static bool Read(std::string_view path, std::string& text, std::string& error,
+                     std::uintmax_t maxBytes = kMaxBytes);
 
     /// The files of the asset tree `tree` ("" is the root) that its index names directly inside `folder`
     /// with names ending in `suffix`, in name order, as paths Read takes. Throws std::runtime_error

@@ -205,13 +205,12 @@ Font::Font() : state_(std::make_unique<State>()) {}
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(std::string_view assetPath) {
-    std::string error;
-    std::optional<std::string> data = AssetFiles::Read(assetPath, &error);
-    if (!data) {
+    std::string data, error;
+    if (!AssetFiles::Read(assetPath, data, error)) {
         Log::Error("cannot open the font " + error);
         return nullptr;
     }
-    return FromData(std::move(*data), AssetFiles::Describe(assetPath));
+    return FromData(std::move(data), AssetFiles::Describe(assetPath));
 }
 
 std::shared_ptr<Font> Font::FromData(std::string data, std::string_view name) {

@@ -32,18 +32,29 @@ TEST_F(AssetFolder, ReadsEveryByteOfAFileLargerThanOneChunk) {
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(i * 7 % 251);
     Write("fonts/big.bin", bytes);
-    std::optional<std::string> read = AssetFiles::Read("fonts/big.bin");
-    ASSERT_TRUE(read);
-    EXPECT_EQ(*read, bytes);
+    std::string text, error;
+    ASSERT_TRUE(AssetFiles::Read("fonts/big.bin", text, error)) << error;
+    EXPECT_EQ(text, bytes);
     Write("empty.txt", "");
-    EXPECT_EQ(AssetFiles::Read("empty.txt"), std::string());
+    ASSERT_TRUE(AssetFiles::Read("empty.txt", text, error)) << error;
+    EXPECT_EQ(text, "");
 }
 
-TEST_F(AssetFolder, AMissingFileIsNamedInTheError) {
-    std::string error;
-    EXPECT_FALSE(AssetFiles::Read("levels/Nowhere.json", &error));
-    EXPECT_NE(error.find((world.tempDir() / "levels/Nowhere.json").string()), std::string::npos) << error;
-    EXPECT_FALSE(AssetFiles::Read("levels/Nowhere.json")) << "the reason is optional";
+TEST_F(AssetFolder, RefusesWhatIsMissingNotAFileOrTooLargeNamingIt) {
+    Write("levels/Big.json", std::string(101, ' '));
+    fs::create_directories(world.tempDir() / "levels/Folder.json");
+    const std::pair<std::string, std::string> cases[] = {
+        {"levels/Nowhere.json", (world.tempDir() / "levels/Nowhere.json").string() + ": cannot be opened"},
+        {"levels/Folder.json", "levels/Folder.json: is not a regular file"},
+        {"/dev/zero", "/dev/zero: is not a regular file"},
+        {"levels/Big.json", "levels/Big.json: is larger than 100 bytes"},
+    };
+    for (const auto& [path, message] : cases) {
+        std::string text = "old", error;
+        EXPECT_FALSE(AssetFiles::Read(path, text, error, 100)) << path;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+        EXPECT_EQ(text, "") << path;
+    }
 }
 
 TEST_F(AssetFolder, ListsOneFolderOfTheIndexBySuffixInNameOrder) {
@@ -56,7 +67,9 @@ TEST_F(AssetFolder, ListsOneFolderOfTheIndexBySuffixInNameOrder) {
     EXPECT_TRUE(AssetFiles::List("", "sounds").empty());
     Write("levels/Level1.json", "{}");
     std::vector<std::string> listed = AssetFiles::List("", "levels", ".json");
-    EXPECT_EQ(AssetFiles::Read(listed.front()), "{}") << "what is listed is what Read takes";
+    std::string text, error;
+    EXPECT_TRUE(AssetFiles::Read(listed.front(), text, error))
+        << "what is listed is what Read takes: " << error;
 }
 
 TEST_F(AssetFolder, AnotherTreeIsListedFromItsOwnIndexAndReadByAbsolutePath) {
@@ -66,7 +79,9 @@ TEST_F(AssetFolder, AnotherTreeIsListedFromItsOwnIndexAndReadByAbsolutePath) {
     std::string tree = (world.tempDir() / "other").string();
     std::vector<std::string> listed = AssetFiles::List(tree, "levels");
     ASSERT_EQ(listed, std::vector<std::string>{tree + "/levels/A.json"});
-    EXPECT_EQ(AssetFiles::Read(listed.front()), "a");
+    std::string text, error;
+    ASSERT_TRUE(AssetFiles::Read(listed.front(), text, error)) << error;
+    EXPECT_EQ(text, "a");
 }
 
 TEST_F(AssetFolder, ListingWithoutAnIndexThrowsNamingIt) {
@@ -89,12 +104,12 @@ TEST(AssetIndex, NamesExactlyTheFilesOfTheAssetsFolder) {
     }
     std::sort(onDisk.begin(), onDisk.end());
     std::vector<std::string> indexed;
-    std::optional<std::string> index = AssetFiles::Read(AssetFiles::kIndexFile);
-    ASSERT_TRUE(index);
+    std::string index, error;
+    ASSERT_TRUE(AssetFiles::Read(AssetFiles::kIndexFile, index, error)) << error;
     std::size_t start = 0;
-    while (start < index->size()) {
-        std::size_t end = std::min(index->find('\n', start), index->size());
-        indexed.push_back(index->substr(start, end - start));
+    while (start < index.size()) {
+        std::size_t end = std::min(index.find('\n', start), index.size());
+        indexed.push_back(index.substr(start, end - start));
         start = end + 1;
     }
     EXPECT_EQ(indexed, onDisk) << "scripts/asset-index writes the index anew";

@@ -52,43 +52,52 @@ std::optional<std::string> AssetFiles::FindBesideExecutable() {
     return std::nullopt;
 }
 
-std::optional<std::string> AssetFiles::Read(std::string_view path, std::string* error) {
+bool AssetFiles::Read(std::string_view path, std::string& text, std::string& error, std::uintmax_t maxBytes) {
     std::string file = Join(Root(), path);
-    auto fail = [&](const std::string& why) -> std::optional<std::string> {
-        if (error) *error = file + ": " + why;
-        return std::nullopt;
-    };
+    text.clear();
+    // What is on disk is looked at first: a pipe or a device would block or never end. Inside an
+    // Android package nothing is on disk, and SDL reads the package.
+    std::error_code ec;
+    std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = file + ": is not a regular file";
+        return false;
+    }
     std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)> stream(SDL_RWFromFile(file.c_str(), "rb"),
                                                               SDL_RWclose);
-    if (!stream) return fail(std::string("cannot be opened (") + SDL_GetError() + ")");
-    std::string data;
-    Sint64 size = SDL_RWsize(stream.get());
-    if (size > 0) data.reserve(static_cast<std::size_t>(size));
+    if (!stream) {
+        error = file + ": cannot be opened (" + SDL_GetError() + ")";
+        return false;
+    }
+    // Read to the end rather than trusting the size, at most one byte past the cap: the file may change
+    // between the look and the read, and some streams cannot tell their size.
     char chunk[16384];
-    // Read to the end rather than trusting the size: some streams (pipes, compressed assets) cannot tell it.
     for (;;) {
         std::size_t got = SDL_RWread(stream.get(), chunk, 1, sizeof chunk);
         if (got == 0) break;
-        data.append(chunk, got);
+        text.append(chunk, got);
+        if (text.size() > maxBytes) {
+            error =
+                file + ": is larger than " + std::to_string(maxBytes) + " bytes, the most a data file may be";
+            text.clear();
+            return false;
+        }
     }
-    if (size > 0 && data.size() != static_cast<std::size_t>(size))
-        return fail("could not be read to its end");
-    return data;
+    return true;
 }
 
 std::vector<std::string> AssetFiles::List(std::string_view tree, std::string_view folder,
                                           std::string_view suffix) {
-    std::string error;
-    std::optional<std::string> index = Read(Join(tree, kIndexFile), &error);
-    if (!index) throw std::runtime_error(error);
+    std::string index, error;
+    if (!Read(Join(tree, kIndexFile), index, error)) throw std::runtime_error(error);
     std::string prefix(folder);
     if (!prefix.empty() && prefix.back() != '/') prefix.push_back('/');
     std::vector<std::string> files;
     std::size_t start = 0;
-    while (start < index->size()) {
-        std::size_t end = index->find('\n', start);
-        if (end == std::string::npos) end = index->size();
-        std::string_view line(index->data() + start, end - start);
+    while (start < index.size()) {
+        std::size_t end = index.find('\n', start);
+        if (end == std::string::npos) end = index.size();
+        std::string_view line(index.data() + start, end - start);
         start = end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.size() <= prefix.size() || line.substr(0, prefix.size()) != prefix) continue;
