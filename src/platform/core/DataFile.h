@@ -6,8 +6,6 @@
 
 namespace engine::DataFile {
 
-// Data files themselves are read through engine::AssetFiles (platform/files).
-
 /// Whether the authored path `relative` stays inside the folder it is read from: not empty, not
 /// absolute, no ".." part. `error` says why not.
 bool StaysInside(const std::string& relative, std::string& error);

@@ -85,8 +85,8 @@ std::optional<float> ParseFloat(std::string_view text) {
         std::from_chars(clean.data(), clean.data() + clean.size(), value, std::chars_format::fixed);
     if (error != std::errc() || end != clean.data() + clean.size()) return std::nullopt;
 #else
-    // Android's C++ library has no float from_chars. strtof rounds as exactly; `clean` holds only
-    // digits and '.', which every C locale (and bionic, which has no other) reads the same.
+    // Android's C++ library has no float from_chars. strtof rounds as exactly, and reads `clean` (digits
+    // and '.') alike in the "C" locale the game never leaves; bionic has no other.
     char* end = nullptr;
     errno = 0;
     value = std::strtof(clean.c_str(), &end);
