@@ -39,8 +39,13 @@ std::optional<std::int32_t> PriceOf(Key key) {
 // A list text that does not read back as written holds pieces the decoder dropped or zeroed: the player
 // plays on with what could be read, and the text is kept aside before any later save replaces it.
 void KeepUnreadableList(const StringConvertManager& converter, const std::string& key,
-                        const std::string& text, const std::vector<std::int32_t>& decoded) {
+                        const std::string& text, std::vector<std::int32_t>& decoded) {
     if (converter.IntListToString(decoded) == text) return;
+    // Unreadable pieces decode as 0: keep one of each value, as the owned lists never repeat.
+    std::vector<std::int32_t> once;
+    for (std::int32_t value : decoded)
+        if (!Contains(once, value)) once.push_back(value);
+    decoded = std::move(once);
     std::string side = key + "_unreadable";
     engine::Log::Error(
         "PlayerDataManager: \"" + key + "\" holds '" + engine::Preferences::Escaped(text) +

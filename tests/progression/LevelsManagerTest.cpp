@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/publisher/Publisher.h"
@@ -183,6 +185,21 @@ TEST_F(LevelProgression, FiveWinsWithThreeScenesWrapTheIndexAndKeepCountingTheNu
         EXPECT_EQ(GameBoot::OpenScene(), step.scene);
         EXPECT_EQ(WithoutFrames(LevelStarts()).back(), Started(LevelType::Regular, step.number));
     }
+}
+
+TEST_F(LevelProgression, LevelNumbersAtTheIntegerEndStayThereInsteadOfOverflowing) {
+    Open();
+    engine::Preferences::SetInt("LevelManager_tutorialFinished", 1);
+    engine::Preferences::SetInt("LevelManager_levelIndex", std::numeric_limits<std::int32_t>::max());
+    engine::Preferences::SetInt("LevelManager_visualLevelIndex", std::numeric_limits<std::int32_t>::max());
+    GameBoot boot({"A", "B", "C"});
+    boot.Start(world);
+    world.RunFrames(1);
+    boot.levels->IncrementLevel();
+    EXPECT_EQ(boot.levels->VisualLevelIndex(), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(engine::Preferences::GetInt("LevelManager_visualLevelIndex"),
+              std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(engine::Preferences::GetInt("LevelManager_levelIndex"), 0) << "the list starts over";
 }
 
 TEST_F(LevelProgression, AStoredIndexPastAShortenedListStartsTheListOver) {

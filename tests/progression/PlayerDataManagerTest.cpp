@@ -136,6 +136,22 @@ TEST_F(Inventory, AnUnreadableArrowStockFallsBackToTheDefaultAndIsKeptAside) {
     EXPECT_EQ(engine::Preferences::GetString(PlayerDataManager::kUnreadableArrowsKey), "0_0*3_five");
 }
 
+TEST_F(Inventory, UnreadableSkinAndBowListsAreKeptAsideBeforeAnyPurchaseReplacesThem) {
+    engine::Preferences::SetString("PlayerDataManager_unlockedArcherSkins", "0|3|pig");  // pig reads as 0
+    engine::Preferences::SetString("PlayerDataManager_unlockedBowSkins", "\n");
+    PlayerDataManager& inventory = Start(1000);
+    EXPECT_EQ(engine::Preferences::GetString("PlayerDataManager_unlockedArcherSkins_unreadable"), "0|3|pig");
+    EXPECT_EQ(engine::Preferences::GetString("PlayerDataManager_unlockedBowSkins_unreadable"), "\n");
+    EXPECT_TRUE(world.log.Contains("\"PlayerDataManager_unlockedArcherSkins\" holds '0|3|pig'"));
+    EXPECT_TRUE(world.log.Contains("holds '\\n'")) << "the value is shown escaped, on one line";
+    EXPECT_EQ(inventory.UnlockedArcherSkins(), (std::vector<ArcherSkin>{ArcherSkin::Duck, ArcherSkin::Dog}))
+        << "what could be read, each skin once";
+
+    inventory.TryUnlockArcherSkin(ArcherSkin::Cat);
+    EXPECT_EQ(engine::Preferences::GetString("PlayerDataManager_unlockedArcherSkins"), "0|3|1");
+    EXPECT_EQ(engine::Preferences::GetString("PlayerDataManager_unlockedArcherSkins_unreadable"), "0|3|pig");
+}
+
 TEST_F(Inventory, AnArrowPriceBeyondTheIntegerRangeIsRefusedNotWrapped) {
     PlayerDataManager& inventory = Start(2000000000);
     std::int32_t count = 2147483647 / Cost(ArrowType::Stan) + 1;

@@ -24,10 +24,14 @@ std::string Text(double value) {
 
 DriverCommand DriverCommand::Parse(const std::string& line, std::string& error) {
     error.clear();
-    if (line.size() > kMaxLineLength)
-        return error = "the line is longer than " + std::to_string(kMaxLineLength) + " characters",
-               DriverCommand{};
-    if (line.find('\0') != std::string::npos) return error = "the line holds a NUL byte", DriverCommand{};
+    if (line.size() > kMaxLineLength) {
+        error = "the line is longer than " + std::to_string(kMaxLineLength) + " characters";
+        return {};
+    }
+    if (line.find('\0') != std::string::npos) {
+        error = "the line holds a NUL byte";
+        return {};
+    }
     std::vector<std::string> words;
     std::istringstream in(line);
     for (std::string word; in >> word;)

@@ -190,6 +190,27 @@ TEST(DamagedStore, EachStateOfTheFileHasItsOwnOutcome) {
                  },
                  file);
          }},
+        {"another program holding the database's lock",
+         [&holder](const fs::path&, const fs::path& file) {
+             SavedStore(file);
+             int ready[2];
+             ASSERT_EQ(pipe(ready), 0);
+             holder = fork();
+             if (holder == 0) {
+                 sqlite3* db = nullptr;
+                 sqlite3_open(file.c_str(), &db);
+                 sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+                 char c = 'x';
+                 if (write(ready[1], &c, 1) != 1) _exit(1);
+                 for (;;)
+                     pause();
+             }
+             char c = 0;
+             ASSERT_EQ(read(ready[0], &c, 1), 1);
+             close(ready[0]);
+             close(ready[1]);
+         },
+         Expect::RefusedAndKept, "locked"},
         {"a game already running on it",
          [&holder](const fs::path&, const fs::path& file) {
              SavedStore(file);
