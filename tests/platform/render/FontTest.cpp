@@ -159,8 +159,11 @@ TEST(Font, BakesEachNewCharacterIntoTheAtlasOnce) {
     EXPECT_GT(inside, 50);
 }
 
-TEST(Font, MissingFileIsReportedNotFatal) {
+TEST(Font, MissingFileOrNoFontIsReportedNotFatal) {
     LogCapture log;
     EXPECT_EQ(Font::Load("/nonexistent/font.ttf"), nullptr);
     ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(Font::FromData("not a font", "junk.ttf"), nullptr);
+    ASSERT_EQ(log.errors.size(), 2u);
+    EXPECT_NE(log.errors[1].find("junk.ttf"), std::string::npos) << log.errors[1];
 }
