@@ -12,6 +12,7 @@
 #include "platform/audio/sdl/SdlAudioBackend.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/NumberText.h"
+#include "platform/files/AssetFiles.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/WindowHost.h"
 #include "platform/publisher/Publisher.h"
@@ -20,19 +21,11 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
 
-#ifndef ARCHER_ASSETS_DIR
-#define ARCHER_ASSETS_DIR "assets"
-#endif
-
 namespace app {
 
-std::filesystem::path AssetsRoot(const char* argv0) {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec) exe = std::filesystem::absolute(argv0, ec);
-    for (const auto& candidate : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
-        if (std::filesystem::exists(candidate / "catalogue", ec)) return candidate;
-    return ARCHER_ASSETS_DIR;
+std::string AssetsRoot() {
+    // Where nothing is beside the executable (Android), relative paths read the package's assets.
+    return engine::AssetFiles::FindBesideExecutable().value_or("");
 }
 
 void RecordPublisherBeside(const std::filesystem::path& saveFile) {

@@ -10,8 +10,8 @@
 
 namespace app {
 
-/// The assets folder: beside the executable (assets/ or ../assets/), else the source tree's.
-std::filesystem::path AssetsRoot(const char* argv0);
+/// The assets folder: assets/ beside the executable or the install prefix's share/archer-duel/assets.
+std::string AssetsRoot();
 /// Keeps the publisher's notifications in a file beside the save.
 void RecordPublisherBeside(const std::filesystem::path& saveFile);
 

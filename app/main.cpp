@@ -1,3 +1,5 @@
+#include <SDL_main.h>
+
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/files/AssetFiles.h"
 #include "platform/host/WindowHost.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/Preferences.h"
@@ -57,7 +60,7 @@ int RefuseToStart(const std::filesystem::path& save, const std::string& problem,
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int SDL_main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::ParseCommandLine(args);
     if (!parsed.error.empty()) {
@@ -72,6 +75,7 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write then fails with EFBIG and the store reports it, as on a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
     engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
+    engine::AssetFiles::SetRoot(app::AssetsRoot());
 
     engine::Runtime runtime;
     if (options.debug) engine::Application::SetIsDebugBuild(true);
@@ -98,7 +102,7 @@ int main(int argc, char** argv) {
 
     std::shared_ptr<const content::GameContent> content;
     try {
-        content = content::GameContent::Load(app::AssetsRoot(argv[0]));
+        content = content::GameContent::Load(engine::AssetFiles::Root());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "archer-duel: %s\n", e.what());
         return 1;

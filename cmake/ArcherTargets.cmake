@@ -1,6 +1,10 @@
 # Shared build rules: warnings, sanitizers and small helpers for libraries, tests and benchmarks.
 
 set(ARCHER_WARNINGS -Wall -Wextra)
+
+# GCC fuses multiply-adds where the target has them (aarch64), which changes float results per
+# architecture; the game must play out the same for a seed on every device.
+add_compile_options(-ffp-contract=off)
 if(ARCHER_WERROR)
   list(APPEND ARCHER_WARNINGS -Werror)
 endif()
@@ -73,7 +77,8 @@ function(archer_test name)
   if(NOT ${name}_made)
     return()
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/AssetRoot.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support engine_files GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE ARCHER_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "ARCHER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
@@ -84,6 +89,8 @@ function(archer_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   archer_executable(${name} ${PROJECT_SOURCE_DIR}/bench ${ARG_SOURCES})
   if(${name}_made)
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/BenchAssetRoot.cpp)
+    target_compile_definitions(${name} PRIVATE ARCHER_BENCH_ASSETS="${PROJECT_SOURCE_DIR}/assets")
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} engine_files benchmark::benchmark)
   endif()
 endfunction()

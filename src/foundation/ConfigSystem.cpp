@@ -23,6 +23,7 @@ BaseConfig* ConfigSystem::FindOrLog(const std::type_info& type) {
 void ConfigSystem::FillDictionaryDataFromList() {
     for (const auto& config : _configs) {
         if (!config) continue;
-        _configsDictionary.try_emplace(typeid(*config), config.get());
+        const BaseConfig& entry = *config;  // a call inside typeid() is a warning on Clang
+        _configsDictionary.try_emplace(typeid(entry), config.get());
     }
 }

@@ -17,6 +17,7 @@ BaseConfig* LevelConfigSystem::Find(const std::type_info& type) {
 void LevelConfigSystem::FillDictionaryDataFromList() {
     for (const auto& config : _configs) {
         if (!config) continue;
-        _configsDictionary.try_emplace(typeid(*config), config.get());
+        const BaseConfig& entry = *config;  // a call inside typeid() is a warning on Clang
+        _configsDictionary.try_emplace(typeid(entry), config.get());
     }
 }

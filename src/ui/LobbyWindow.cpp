@@ -156,16 +156,16 @@ LobbyWindow::ShowedSkinState LobbyWindow::GetSkinState() const {
         if (!bows) return ShowedSkinState::NotEnoughMoney;
         auto bow = static_cast<BowSkin>(_activeBowSkinIndex);
         const auto& owned = inventory->UnlockedBowSkins();
-        return state(inventory->SelectedBowSkin() == bow, std::ranges::find(owned, bow) != owned.end(),
-                     bows->GetData(bow).Cost());
+        return state(inventory->SelectedBowSkin() == bow,
+                     std::find(owned.begin(), owned.end(), bow) != owned.end(), bows->GetData(bow).Cost());
     }
     if (_activeCategory == LobbyWindowCategory::Skin) {
         auto* skins = ConfigSystem::Get<ArcherSkinsConfig>();
         if (!skins) return ShowedSkinState::NotEnoughMoney;
         auto skin = static_cast<ArcherSkin>(_activeSkinIndex);
         const auto& owned = inventory->UnlockedArcherSkins();
-        return state(inventory->SelectedArcherSkin() == skin, std::ranges::find(owned, skin) != owned.end(),
-                     skins->GetData(skin).Cost());
+        return state(inventory->SelectedArcherSkin() == skin,
+                     std::find(owned.begin(), owned.end(), skin) != owned.end(), skins->GetData(skin).Cost());
     }
     return ShowedSkinState::NotEnoughMoney;
 }

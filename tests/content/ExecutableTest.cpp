@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -32,6 +33,25 @@ std::set<std::string> Listing(const fs::path& dir) {
     return names;
 }
 
+// In a child: becomes archer-duel with `args`, under the cross build's emulator if there is one ("|"
+// between its words).
+[[noreturn]] void ExecGame(std::vector<std::string> args) {
+    std::vector<std::string> command;
+    for (std::string_view rest = ARCHER_DUEL_EMULATOR; !rest.empty();) {
+        std::size_t bar = std::min(rest.find('|'), rest.size());
+        command.emplace_back(rest.substr(0, bar));
+        rest.remove_prefix(std::min(bar + 1, rest.size()));
+    }
+    command.push_back(ARCHER_DUEL_EXE);
+    command.insert(command.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : command)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
 struct Outcome {
     int exitCode = -1;  // -1: ended by a signal
     std::string out, err;
@@ -53,12 +73,7 @@ Outcome Game(const fs::path& work, std::vector<std::string> args, const fs::path
             rlimit limit{*fileSizeLimit, *fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        std::vector<char*> argv{const_cast<char*>(ARCHER_DUEL_EXE)};
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(ARCHER_DUEL_EXE, argv.data());
-        _exit(127);
+        ExecGame(std::move(args));
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -127,8 +142,7 @@ TEST_F(Executable, ASecondGameOnTheSameSaveRefusesToStartAndWritesNothing) {
         int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 1);
         dup2(quiet, 2);
-        execl(ARCHER_DUEL_EXE, ARCHER_DUEL_EXE, "--data-dir", save.c_str(), "--headless", nullptr);
-        _exit(127);
+        ExecGame({"--data-dir", save.string(), "--headless"});
     }
     close(feed[0]);
     // Started once its lock is held: the first commit of its start-up has landed.

@@ -6,7 +6,7 @@
 
 #include "content/levels/LevelError.h"
 #include "content/levels/LevelLoader.h"
-#include "platform/core/DataFile.h"
+#include "platform/files/AssetFiles.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -162,7 +162,7 @@ TEST(LevelLoader, RefusesWhatIsNotAnOrdinaryFileOfReasonableSize) {
     std::filesystem::create_directory(world.tempDir() / "Folder.json");
     {
         std::ofstream big(world.tempDir() / "Big.json");
-        big << std::string(engine::DataFile::kMaxBytes + 1, ' ');
+        big << std::string(engine::AssetFiles::kMaxBytes + 1, ' ');
     }
     const std::pair<std::filesystem::path, const char*> cases[] = {
         {world.tempDir() / "Folder.json", "Folder.json: is not a regular file"},

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -97,11 +98,20 @@ protected:
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::string exe = ARCHER_DUEL_EXE, dataDir = "--data-dir", scriptFlag = "--script";
-        std::string dataPath = (dir / "save").string(), scriptPath = script.string();
-        for (std::string* a : {&exe, &dataDir, &dataPath, &scriptFlag, &scriptPath})
-            argv.push_back(a->data());
+        // A cross build runs the game under its emulator ("|" between the emulator's words).
+        std::vector<std::string> args;
+        for (std::string_view rest = ARCHER_DUEL_EMULATOR; !rest.empty();) {
+            std::size_t bar = std::min(rest.find('|'), rest.size());
+            args.emplace_back(rest.substr(0, bar));
+            rest.remove_prefix(std::min(bar + 1, rest.size()));
+        }
+        for (std::string a : {std::string(ARCHER_DUEL_EXE), std::string("--data-dir"),
+                              (dir / "save").string(), std::string("--script"), script.string()})
+            args.push_back(a);
+        for (std::string& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
+        const std::string& exe = args.front();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);

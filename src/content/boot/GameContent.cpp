@@ -1,11 +1,12 @@
 #include "content/boot/GameContent.h"
 
-#include <algorithm>
+#include <stdexcept>
 
 #include "content/catalogue/CatalogueLoader.h"
 #include "content/levels/LevelError.h"
 #include "content/levels/LevelLoader.h"
 #include "content/prefabs/EffectPrefabs.h"
+#include "platform/files/AssetFiles.h"
 
 namespace content {
 
@@ -17,14 +18,15 @@ std::shared_ptr<const GameContent> GameContent::Load(const std::filesystem::path
     if (!content->duel.Complete())
         throw LevelError((assetsRoot / "animation").string() +
                          ": the archer or obstacle animator cannot be read");
-    // Every level file is read, so that one can be tried before it joins the scene list.
+    // Every level file the asset index names is read, so that one can be tried before it joins the
+    // scene list. Nothing is listed on disk: a phone's package assets cannot be.
     std::filesystem::path folder = LevelLoader::DefaultFolder(assetsRoot);
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-    if (ec) throw LevelError(folder.string() + ": cannot be read: " + ec.message());
-    std::sort(files.begin(), files.end());
+    std::vector<std::string> files;
+    try {
+        files = engine::AssetFiles::List(assetsRoot.string(), "levels", ".json");
+    } catch (const std::runtime_error& e) {
+        throw LevelError(e.what());
+    }
     for (const auto& file : files) {
         LevelData level = LevelLoader::Load(file);
         content->levels.emplace(level.name, std::move(level));

@@ -10,7 +10,7 @@
 
 #include "content/catalogue/CatalogueError.h"
 #include "foundation/EnumNames.h"
-#include "platform/core/DataFile.h"
+#include "platform/files/AssetFiles.h"
 
 namespace content {
 namespace {
@@ -50,7 +50,7 @@ json ReadFile(const std::filesystem::path& folder, const std::string& name, std:
     std::filesystem::path path = folder / name;
     shownPath = path.string();
     std::string text, error;
-    if (!engine::DataFile::Read(path, text, error)) throw CatalogueError(error);
+    if (!engine::AssetFiles::Read(path.string(), text, error)) throw CatalogueError(error);
     try {
         return json::parse(text);
     } catch (const json::exception& e) {

@@ -10,7 +10,7 @@
 
 #include "content/levels/LevelError.h"
 #include "foundation/EnumNames.h"
-#include "platform/core/DataFile.h"
+#include "platform/files/AssetFiles.h"
 
 namespace content {
 namespace {
@@ -50,6 +50,7 @@ const char* TypeName(const json& value) {
 
 void OnlyKeys(const json& object, const Where& where, std::initializer_list<const char*> allowed) {
     if (!object.is_object()) where.Fail(std::string("must be an object, not ") + TypeName(object));
+    // A named key, not a structured binding: Clang 14 (the NDK's) cannot capture bindings in a lambda.
     for (const auto& item : object.items()) {
         const std::string& key = item.key();
         bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
@@ -369,7 +370,7 @@ LevelData LevelLoader::Parse(const std::string& text, const std::string& fileNam
 
 LevelData LevelLoader::Load(const std::filesystem::path& file) {
     std::string text, error;
-    if (!engine::DataFile::Read(file, text, error)) throw LevelError(error);
+    if (!engine::AssetFiles::Read(file.string(), text, error)) throw LevelError(error);
     return Parse(text, file.string(), file.stem().string());
 }
 

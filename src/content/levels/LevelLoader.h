@@ -13,7 +13,7 @@ namespace content {
 class LevelLoader {
 public:
     /// The most height samples a terrain may have (rows times columns): 512 x 512. Level files are
-    /// also capped at engine::DataFile::kMaxBytes.
+    /// also capped at engine::AssetFiles::kMaxBytes.
     static constexpr std::size_t kMaxTerrainSamples = 512 * 512;
 
     /// Throws LevelError for a missing or unreadable file, invalid JSON, a missing or unknown field,

@@ -1,5 +1,6 @@
 #include "platform/core/NumberText.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -79,9 +80,18 @@ std::optional<float> ParseFloat(std::string_view text) {
     }
     if (!digits) return std::nullopt;
     float value = 0;
+#if defined(__cpp_lib_to_chars)
     auto [end, error] =
         std::from_chars(clean.data(), clean.data() + clean.size(), value, std::chars_format::fixed);
     if (error != std::errc() || end != clean.data() + clean.size()) return std::nullopt;
+#else
+    // Android's C++ library has no float from_chars. strtof rounds as exactly, and reads `clean` (digits
+    // and '.') alike in the "C" locale the game never leaves; bionic has no other.
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtof(clean.c_str(), &end);
+    if (errno == ERANGE || end != clean.c_str() + clean.size()) return std::nullopt;
+#endif
     return negative ? -value : value;
 }
 

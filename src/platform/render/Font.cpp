@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -13,6 +12,7 @@
 #include <stb/stb_truetype.h>
 
 #include "platform/core/Log.h"
+#include "platform/files/AssetFiles.h"
 
 namespace engine {
 namespace {
@@ -204,18 +204,22 @@ struct Font::State {
 Font::Font() : state_(std::make_unique<State>()) {}
 Font::~Font() = default;
 
-std::shared_ptr<Font> Font::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("cannot open the font " + path.string());
+std::shared_ptr<Font> Font::Load(std::string_view assetPath) {
+    std::string data, error;
+    if (!AssetFiles::Read(assetPath, data, error)) {
+        Log::Error("cannot open the font " + error);
         return nullptr;
     }
+    return FromData(std::move(data), AssetFiles::Describe(assetPath));
+}
+
+std::shared_ptr<Font> Font::FromData(std::string data, std::string_view name) {
     auto font = std::shared_ptr<Font>(new Font());
     State& s = *font->state_;
-    s.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    s.data.assign(data.begin(), data.end());
     int offset = s.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(s.data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&s.info, s.data.data(), offset)) {
-        Log::Error("not a TrueType font: " + path.string());
+        Log::Error("not a TrueType font: " + std::string(name));
         return nullptr;
     }
     int ascent = 0, descent = 0, gap = 0;
@@ -232,7 +236,7 @@ std::shared_ptr<Font> Font::Default() {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        font = Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        font = Load("fonts/DejaVuSans.ttf");
     }
     return font;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,9 +60,13 @@ struct FontAtlas {
 /// baked once into a distance-field atlas that scales to every size. Main thread only.
 class Font {
 public:
-    /// Returns nullptr, logging an error, when the file is missing or is no font.
-    static std::shared_ptr<Font> Load(const std::filesystem::path& path);
-    /// The user interface's font (DejaVu Sans), loaded on first use; nullptr when it is not installed.
+    /// Reads the asset at `assetPath` (AssetFiles). Returns nullptr, logging an error, when the file is
+    /// missing or is no font.
+    static std::shared_ptr<Font> Load(std::string_view assetPath);
+    /// The same from the bytes of a font file; `name` is for messages.
+    static std::shared_ptr<Font> FromData(std::string data, std::string_view name);
+    /// The user interface's font (DejaVu Sans, shipped with the assets), loaded on first use; nullptr
+    /// when the assets lack it.
     static std::shared_ptr<Font> Default();
 
     ~Font();

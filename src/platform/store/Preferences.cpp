@@ -1,9 +1,11 @@
 #include "platform/store/Preferences.h"
 
+#include <SDL.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "platform/core/Runtime.h"
 #include "platform/store/PreferenceStore.h"
@@ -28,6 +30,32 @@ void OpenInMemory(Runtime& runtime) {
 }
 
 std::filesystem::path DefaultPath() {
+    std::filesystem::path older = OlderDefaultPath();
+    // SDL takes XDG_DATA_HOME as it stands, even empty or relative, and makes the folder there; the XDG
+    // rules ignore such a value, and so does the older path.
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && !std::filesystem::path(data).is_absolute())
+        return older;
+    std::error_code ec;
+    bool existed = std::filesystem::exists(older.parent_path(), ec);
+    std::unique_ptr<char, decltype(&SDL_free)> made(SDL_GetPrefPath("", "archer-duel"), SDL_free);
+    if (!made) return older;
+    std::filesystem::path folder = std::filesystem::path(made.get()).parent_path();  // without its last '/'
+    // SDL makes the folder, but asking where the save is must leave nothing behind (--print-save only
+    // looks); whoever opens the save makes it.
+    if (!existed && folder == older.parent_path()) std::filesystem::remove(folder, ec);
+    return SaveIn(folder, older);
+}
+
+std::filesystem::path SaveIn(const std::filesystem::path& folder, const std::filesystem::path& olderFile) {
+    std::filesystem::path file = folder / "preferences.sqlite";
+    std::error_code ec;
+    // A save from before the folder came from SDL stays in use where it is.
+    if (file != olderFile && !std::filesystem::exists(file, ec) && std::filesystem::exists(olderFile, ec))
+        return olderFile;
+    return file;
+}
+
+std::filesystem::path OlderDefaultPath() {
     std::filesystem::path base;
     // A relative XDG_DATA_HOME is invalid and must be ignored.
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && std::filesystem::path(data).is_absolute()) {

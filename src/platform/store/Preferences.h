@@ -24,8 +24,15 @@ void Open(Runtime& runtime, const std::filesystem::path& path);
 /// Makes `runtime`'s store an empty memory-only one on purpose (tests, tools): nothing is saved and no
 /// error is logged.
 void OpenInMemory(Runtime& runtime);
-/// The default file: $XDG_DATA_HOME/archer-duel/preferences.sqlite (~/.local/share/... without it).
+/// The default file: preferences.sqlite in the folder SDL_GetPrefPath gives the game (made if missing):
+/// on Linux $XDG_DATA_HOME/archer-duel (~/.local/share/... without it), on Android the app's internal
+/// storage. Where that differs from OlderDefaultPath() and only the older file exists, the older one.
 std::filesystem::path DefaultPath();
+/// preferences.sqlite in `folder`, unless only `olderFile` exists: then that, so no progress is lost.
+std::filesystem::path SaveIn(const std::filesystem::path& folder, const std::filesystem::path& olderFile);
+/// Where the save was before its folder came from SDL: $XDG_DATA_HOME/archer-duel/preferences.sqlite
+/// (~/.local/share/... without it or with a relative one).
+std::filesystem::path OlderDefaultPath();
 
 std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0);
 float GetFloat(const std::string& key, float defaultValue = 0.0f);

@@ -11,7 +11,7 @@ namespace {
 
 std::shared_ptr<Font> Dejavu() {
     auto font = Font::Default();
-    EXPECT_NE(font, nullptr) << "DejaVu Sans is part of the set-up";
+    EXPECT_NE(font, nullptr) << "DejaVu Sans ships with the assets";
     return font;
 }
 
@@ -136,7 +136,7 @@ TEST(Font, FitSizeFindsTheLargestSizeThatFits) {
 }
 
 TEST(Font, BakesEachNewCharacterIntoTheAtlasOnce) {
-    auto font = Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    auto font = Font::Load("fonts/DejaVuSans.ttf");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->atlas().version, 0u) << "measuring alone bakes nothing";
     font->MeasureText("Bow", 20);
@@ -159,8 +159,11 @@ TEST(Font, BakesEachNewCharacterIntoTheAtlasOnce) {
     EXPECT_GT(inside, 50);
 }
 
-TEST(Font, MissingFileIsReportedNotFatal) {
+TEST(Font, MissingFileOrNoFontIsReportedNotFatal) {
     LogCapture log;
     EXPECT_EQ(Font::Load("/nonexistent/font.ttf"), nullptr);
     ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(Font::FromData("not a font", "junk.ttf"), nullptr);
+    ASSERT_EQ(log.errors.size(), 2u);
+    EXPECT_NE(log.errors[1].find("junk.ttf"), std::string::npos) << log.errors[1];
 }

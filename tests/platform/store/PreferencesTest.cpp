@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -280,21 +281,45 @@ TEST(Preferences, WithoutOpenTheStoreIsMemoryOnlyAndLogsOneError) {
 }
 
 TEST(PreferencesDefaultPath, FollowsXdgDataHomeAndFallsBackToHome) {
+    TestWorld world;
+    fs::path home = world.tempDir() / "home";
+    fs::path cwd = world.tempDir() / "cwd";
+    fs::create_directories(cwd);
     struct Case {
-        const char* xdg;
-        const char* expected;
+        std::optional<std::string> xdg;
+        fs::path expected;
     };
     const Case cases[] = {
-        {"/data/x", "/data/x/archer-duel/preferences.sqlite"},
-        {nullptr, "/home/u/.local/share/archer-duel/preferences.sqlite"},
-        {"", "/home/u/.local/share/archer-duel/preferences.sqlite"},
-        {"relative/dir", "/home/u/.local/share/archer-duel/preferences.sqlite"},
+        {(world.tempDir() / "data").string(), world.tempDir() / "data/archer-duel/preferences.sqlite"},
+        {std::nullopt, home / ".local/share/archer-duel/preferences.sqlite"},
+        {"", home / ".local/share/archer-duel/preferences.sqlite"},
+        {"relative/dir", home / ".local/share/archer-duel/preferences.sqlite"},
     };
-    EnvironmentGuard home("HOME", "/home/u");
+    EnvironmentGuard homeVariable("HOME", home.c_str());
+    fs::path before = fs::current_path();
+    fs::current_path(cwd);
     for (const Case& c : cases) {
-        EnvironmentGuard data("XDG_DATA_HOME", c.xdg);
-        EXPECT_EQ(P::DefaultPath(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+        EnvironmentGuard data("XDG_DATA_HOME", c.xdg ? c.xdg->c_str() : nullptr);
+        EXPECT_EQ(P::DefaultPath(), c.expected) << c.xdg.value_or("(unset)");
+        EXPECT_EQ(P::OlderDefaultPath(), c.expected) << "on Linux the folder is where it always was";
+        EXPECT_FALSE(fs::exists(c.expected.parent_path())) << "asking where the save is makes nothing";
     }
+    EXPECT_TRUE(fs::is_empty(cwd)) << "a relative XDG_DATA_HOME makes nothing in the working folder";
+    fs::current_path(before);
+}
+
+TEST(PreferencesDefaultPath, KeepsUsingASaveAtTheOlderPlaceUntilTheNewFolderHasOne) {
+    TestWorld world;
+    fs::path folder = world.tempDir() / "new";
+    fs::path older = world.tempDir() / "old/preferences.sqlite";
+    fs::create_directories(folder);
+    EXPECT_EQ(P::SaveIn(folder, older), folder / "preferences.sqlite") << "nothing anywhere: the new folder";
+    fs::create_directories(older.parent_path());
+    std::ofstream(older) << "save";
+    EXPECT_EQ(P::SaveIn(folder, older), older) << "the older save is read, not lost";
+    std::ofstream(folder / "preferences.sqlite") << "save";
+    EXPECT_EQ(P::SaveIn(folder, older), folder / "preferences.sqlite");
+    EXPECT_EQ(P::SaveIn(older.parent_path(), older), older);
 }
 
 }  // namespace

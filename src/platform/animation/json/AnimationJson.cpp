@@ -9,6 +9,7 @@
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/core/DataFile.h"
+#include "platform/files/AssetFiles.h"
 
 namespace engine::animation_json {
 namespace {
@@ -308,7 +309,7 @@ bool Run(std::string_view text, std::string_view source, std::string& error, Rea
 }  // namespace
 
 bool ReadFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    return DataFile::Read(file, text, error);
+    return AssetFiles::Read(file.string(), text, error);
 }
 
 bool ReadClip(std::string_view text, std::string_view source, AnimationClip& clip, std::string& error) {
