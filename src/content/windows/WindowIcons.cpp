@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/catalogue/CatalogueError.h"
+#include "platform/files/AssetFiles.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/Texture2D.h"
 #include "ui/IconLibrary.h"
@@ -13,8 +14,11 @@ namespace {
 
 void Read(IconSprites& icons, const std::filesystem::path& assetsRoot, const std::string& icon) {
     if (icons.count(icon)) return;
-    std::string error;
-    auto texture = engine::ReadPng(assetsRoot / (icon + ".png"), icon, error);
+    // Through the asset reader, as every other asset: on a phone the icons are inside the package.
+    std::string bytes, error;
+    const std::string path = (assetsRoot / (icon + ".png")).string();
+    std::shared_ptr<engine::Texture2D> texture;
+    if (engine::AssetFiles::Read(path, bytes, error)) texture = engine::DecodePng(bytes, icon, path, error);
     if (!texture)
         throw CatalogueError(error + " (the picture of icon \"" + icon + "\"; scripts/icons draws it)");
     icons[icon] = engine::Sprite::Create(icon, std::move(texture));

@@ -17,13 +17,17 @@ std::shared_ptr<Texture2D> ReadPng(const std::filesystem::path& path, std::strin
         error = path.string() + ": cannot be opened";
         return nullptr;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return DecodePng(bytes, std::move(name), path.string(), error);
+}
+
+std::shared_ptr<Texture2D> DecodePng(std::string_view bytes, std::string name, const std::string& what,
+                                     std::string& error) {
     int width = 0, height = 0, channels = 0;
-    stbi_uc* data =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (!data) {
-        error = path.string() + ": not a readable PNG (" + stbi_failure_reason() + ")";
+        error = what + ": not a readable PNG (" + stbi_failure_reason() + ")";
         return nullptr;
     }
     auto texture = Texture2D::Create(std::move(name), width, height);
