@@ -18,6 +18,8 @@ struct Options {
     std::string script;           // a file, or "-" for standard input; empty: none
     int autoplay = 0;             // levels to play; 0: none
     bool olderFramework = false;  // the older game loop's own scenes instead of the game
+    int screenWidth = 0;          // --screen: the window's (or the headless screen's) size; 0: default
+    int screenHeight = 0;
 
     /// Calibration, a script and autoplay never open a window.
     bool RunsHeadless() const { return headless || !calibrate.empty() || !script.empty() || autoplay > 0; }

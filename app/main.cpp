@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/store/Preferences.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
 
     engine::Runtime runtime;
+    if (options.screenWidth > 0 && options.RunsHeadless())
+        engine::Screen::SetSize(options.screenWidth, options.screenHeight);
     if (!options.calibrate.empty()) {
         engine::Preferences::OpenInMemory(runtime);
     } else {
@@ -69,7 +72,8 @@ int main(int argc, char** argv) {
     if (options.olderFramework) {
         runtime.SetBuildList(content::older_framework::BuildList());
         if (!options.script.empty()) return app::RunScript(runtime, options.script);
-        return options.headless ? app::RunHeadless(runtime) : app::RunWindow(runtime);
+        return options.headless ? app::RunHeadless(runtime)
+                                : app::RunWindow(runtime, options.screenWidth, options.screenHeight);
     }
 
     std::shared_ptr<const content::GameContent> content;
@@ -87,5 +91,5 @@ int main(int argc, char** argv) {
     if (!options.script.empty()) return app::RunScript(runtime, options.script);
     if (options.autoplay > 0) return app::RunAutoplay(runtime, options.autoplay);
     if (options.headless) return app::RunHeadless(runtime);
-    return app::RunWindow(runtime);
+    return app::RunWindow(runtime, options.screenWidth, options.screenHeight);
 }

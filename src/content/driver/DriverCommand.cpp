@@ -84,6 +84,18 @@ DriverCommand DriverCommand::Parse(const std::string& line, std::string& error) 
             !number(3, c.to.x, false) || !number(4, c.to.y, false) || !number(5, c.seconds, false))
             return fail(error);
         c.kind = Kind::Drag;
+    } else if (verb == "down") {
+        if (!needs(2, "X Y") || !number(1, c.from.x, false) || !number(2, c.from.y, false))
+            return fail(error);
+        c.kind = Kind::Down;
+    } else if (verb == "move") {
+        if (args != 2 && args != 3) return fail("move takes X Y [SECONDS]");
+        if (!number(1, c.from.x, false) || !number(2, c.from.y, false)) return fail(error);
+        if (args == 3 && !number(3, c.seconds, false)) return fail(error);
+        c.kind = Kind::Move;
+    } else if (verb == "up") {
+        if (!needs(0, "no arguments")) return fail(error);
+        c.kind = Kind::Up;
     } else if (verb == "state") {
         if (!needs(0, "no arguments")) return fail(error);
         c.kind = Kind::State;

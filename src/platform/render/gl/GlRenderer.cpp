@@ -283,11 +283,7 @@ Renderer::~Renderer() {
 }
 
 Matrix4x4 Renderer::ViewProjection(const CameraView& view, float aspect) {
-    Matrix4x4 cameraToWorld = Math::TRS(view.position, view.rotation, Vector3(1));
-    Matrix4x4 mirrorZ = glm::scale(Matrix4x4(1.0f), Vector3(1, 1, -1));
-    Matrix4x4 projection =
-        glm::perspective(glm::radians(view.fieldOfView), aspect, view.nearClip, view.farClip);
-    return projection * mirrorZ * glm::inverse(cameraToWorld);
+    return view.ViewProjection(aspect);
 }
 
 void Renderer::DrawScene(const CameraView& view, int width, int height) {
