@@ -41,6 +41,8 @@ public:
     Shot _tall;
     float _fitDepth = 16;
     float _maxFieldOfView = 120;
+    /// The camera stays this high over the ground beneath it.
+    float _groundClearance = 2.5f;
 
     /// The set-up for a screen of this width over height.
     const Shot& ShotFor(float aspect) const { return aspect >= 1 ? _wide : _tall; }

@@ -242,7 +242,8 @@ void BuildEnemyMarker(GameObject& player, GameObject& enemy) {
 }
 
 // Wide screens see the whole stage side on, from the middle; tall ones see it from behind the
-// player's shoulder, so the flight towards the enemy runs into the depth of the picture.
+// player's shoulder and above, so the flight towards the enemy runs into the depth of the picture
+// and over the hills between them.
 void BuildCameraFraming(GameObject& player, GameObject& enemy, engine::VirtualCamera& playerCamera,
                         engine::VirtualCamera& arrowCamera) {
     GameObject* object = GameObject::Create("CameraFraming");
@@ -266,7 +267,7 @@ void BuildCameraFraming(GameObject& player, GameObject& enemy, engine::VirtualCa
                       .spanMetres = 3.5f};
     framing->_tall = {.followAlong = 0,
                       .followMetres = -14,
-                      .height = 3,
+                      .height = 7,
                       .lookAlong = 0.55f,
                       .lookHeight = 1.5f,
                       .spanAlong = 0.1f,
