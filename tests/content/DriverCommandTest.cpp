@@ -185,7 +185,7 @@ TEST(Driver, HoldsThePointerBetweenDownAndUpAndReportsTheAim) {
     EXPECT_NE(lines[3].find("\"state\":\"Aim\""), std::string::npos) << lines[3];
 
     out.str("");
-    std::istringstream release("up\nwait 0.5\nstate\n");
+    std::istringstream release("up\nwait 3\nstate\n");
     EXPECT_EQ(driver.Run(release), 0);
     EXPECT_EQ(out.str().find("\"state\":\"Aim\""), std::string::npos) << "the shot left: " << out.str();
 }

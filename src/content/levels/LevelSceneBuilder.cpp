@@ -276,12 +276,32 @@ void BuildCameraFraming(GameObject& player, GameObject& enemy, engine::VirtualCa
     framing->Frame();
 }
 
+// In screen pixels, above the middle: the lock is unmistakable.
+GameObject* BuildLockedNotice() {
+    GameObject* canvasObject = GameObject::Create("AimTutorialCanvas");
+    engine::RectTransform::Require(*canvasObject).Stretch();
+    canvasObject->AddComponent<engine::Canvas>()->sortingOrder = -4;
+    float unit = ShortSide() / kJoystickReferenceSide;
+    engine::RectTransform& box = UiRect("LockedNotice", canvasObject->transform());
+    box.Place({0.5f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {760 * unit, 110 * unit});
+    UiImage("Backdrop", box.transform(), {0.1f, 0.45f, 0.15f, 0.85f}).rectTransform().Stretch();
+    auto* text = UiRect("Text", box.transform()).gameObject().AddComponent<engine::Text>();
+    text->rectTransform().Stretch();
+    text->text = "Locked on! Let go to shoot.";
+    text->fontSize = 48 * unit;
+    text->alignment = engine::TextAnchor::MiddleCenter;
+    text->color = {1, 1, 1, 1};
+    box.gameObject().SetActive(false);
+    return &box.gameObject();
+}
+
 Projection* BuildTargetProjection(engine::Transform& parent) {
     GameObject* object = GameObject::Create("TutorialTargetProjection", parent);
     auto* projection = object->AddComponent<Projection>();
     GameObject* dots = GameObject::Create("Dots", object->transform());
     projection->_parentForDots = &dots->transform();
-    projection->_dotTemplate = TrajectoryDotPrefab();
+    // Bigger and orange: the path to match stands apart from the player's own white one.
+    projection->_dotTemplate = TrajectoryDotPrefab({1, 0.55f, 0.1f, 0.9f}, 0.3f);
     projection->_powerMultiplier = engine::Time::fixedDeltaTime() / kArrowMass;
     projection->distanceBetweenPoints = 0.05f;
     projection->projectionDistance = 1.5f;
@@ -297,7 +317,8 @@ void BuildAimTutorial(const LevelData::AimTutorial& aim, GameObject& playerArche
     tutorial->_power = aim.power;
     tutorial->_angleToleranceToActivate = aim.angleTolerance;
     tutorial->_powerToleranceToActivate = aim.powerTolerance;
-    tutorial->_dotsActivatedMaterial = engine::Material::Create("dot-locked", {0.3f, 1, 0.35f, 1}, 1);
+    tutorial->_dotsActivatedMaterial = engine::Material::Create("dot-locked", {0.2f, 1, 0.3f, 1}, 1);
+    tutorial->_lockedNotice = BuildLockedNotice();
     tutorial->_archer = archer;
     tutorial->_projection = BuildTargetProjection(object->transform());
     tutorial->_playerProjection = player->_currentTurnProjection;
