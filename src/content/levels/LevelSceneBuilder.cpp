@@ -35,6 +35,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
+#include "ui/DamageNumbers.h"
 #include "ui/EnemyMarker.h"
 #include "ui/TutorialProjection.h"
 
@@ -241,6 +242,19 @@ void BuildEnemyMarker(GameObject& player, GameObject& enemy) {
     marker.gameObject().SetActive(false);
 }
 
+// Over the archers, in screen pixels: what each blow cost.
+void BuildDamageNumbers(GameObject& player, GameObject& enemy) {
+    GameObject* canvasObject = GameObject::Create("DamageNumbersCanvas");
+    engine::RectTransform::Require(*canvasObject).Stretch();
+    canvasObject->AddComponent<engine::Canvas>()->sortingOrder = -3;
+    auto* numbers = canvasObject->AddComponent<DamageNumbers>();
+    float unit = ShortSide() / kJoystickReferenceSide;
+    numbers->_fontSize = 72 * unit;
+    numbers->_rise = 160 * unit;
+    for (GameObject* archer : {&player, &enemy})
+        numbers->_targets.push_back({archer->GetComponent<Health>(), &archer->transform(), 1.3f});
+}
+
 // Wide screens see the whole stage side on, from the middle; tall ones see it from behind the
 // player's shoulder and above, so the flight towards the enemy runs into the depth of the picture
 // and over the hills between them.
@@ -371,6 +385,7 @@ void LevelSceneBuilder::Build(const LevelData& level, const LevelSceneAssets& as
     controller->_arrowVirtualCamera = arrowCamera;
     BuildCameraFraming(*player, *enemy, *playerCamera, *arrowCamera);
     BuildEnemyMarker(*player, *enemy);
+    BuildDamageNumbers(*player, *enemy);
 
     GameObject* mainCamera = GameObject::Create("Main Camera");
     mainCamera->SetTag("MainCamera");

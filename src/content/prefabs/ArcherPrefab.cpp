@@ -3,17 +3,20 @@
 #include "content/prefabs/ArcherSkinModel.h"
 #include "content/prefabs/ArrowPrefab.h"
 #include "content/prefabs/BowPrefab.h"
+#include "content/prefabs/EffectPrefabs.h"
 #include "content/prefabs/TrajectoryDotPrefab.h"
 #include "duel/ArcherSkinsManager.h"
 #include "duel/EffectsHandler.h"
 #include "duel/EnemyController.h"
 #include "duel/Health.h"
+#include "duel/HitFeedback.h"
 #include "duel/PlayerController.h"
 #include "duel/Projection.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -55,6 +58,9 @@ engine::Prefab<Archer> ArcherPrefab(ArcherSide side, const DuelAssets& assets) {
         auto* skins = root->AddComponent<ArcherSkinsManager>();
         auto* health = root->AddComponent<Health>();
         root->AddComponent<EffectsHandler>();
+        auto* feedback = root->AddComponent<HitFeedback>();
+        feedback->_flashMaterial = engine::Material::Create("hit-flash", {1, 0.35f, 0.3f, 1}, 0.9f);
+        feedback->_groundPuff = GroundPuffPrefab();
         auto* body = root->AddComponent<engine::Rigidbody>();
         body->SetIsKinematic(true);
         body->SetUseGravity(false);

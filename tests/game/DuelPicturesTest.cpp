@@ -11,19 +11,26 @@
 #include "content/driver/Driver.h"
 #include "content/driver/GameInput.h"
 #include "duel/Archer.h"
+#include "duel/Arrow.h"
 #include "duel/EnemyController.h"
+#include "duel/Health.h"
 #include "duel/JoyStick.h"
 #include "duel/PlayerController.h"
 #include "duel/Projection.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/core/Prefab.h"
+#include "platform/core/Runtime.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Text.h"
 #include "support/TestWorld.h"
+#include "ui/DamageNumbers.h"
 #include "ui/EnemyMarker.h"
 
 using namespace engine;
@@ -229,6 +236,98 @@ TEST(DuelFraming, TheMarkerShowsOnlyWhileTheEnemyIsOffThePicture) {
     world.RunFrames(2);
     ASSERT_TRUE(marker->Shown());
     EXPECT_EQ(marker->_distanceText->text, "38 m");
+}
+
+// Aims through the joystick at this angle and power, and lets go.
+void Shoot(LevelOnScreen& level, float angle, float power) {
+    testing_support::TestWorld& world = level.world();
+    float radius = FindObjectOfType<JoyStick>()->_joystickSo->RadiusInsideCircle();
+    float down = angle / PlayerController::i->_maxAngle;
+    Vector2 from(900, 300);
+    Vector2 to = from + Vector2(-std::sqrt(std::max(power * power - down * down, 0.0f)), -down) * radius;
+    content::GameInput input(world.host);
+    input.Hold(from);
+    input.MoveAlong(from, to, 0.3f);
+    input.Release(to);
+}
+
+TEST(DuelFeedback, AHitShowsWhatItCostOverTheStruckArcherAndFlashesIt) {
+    LevelOnScreen level("Tutorial", {1280, 720});
+    if (!level.CanDraw()) GTEST_SKIP() << "no GL ES 3 context here";
+    testing_support::TestWorld& world = level.world();
+    ASSERT_TRUE(world.RunUntil(
+        [] { return content::Driver::Holds(content::DriverCommand::Condition::PlayerTurn, ""); }, 60));
+    world.RunFor(1.5f);
+    const content::LevelData& tutorial = *Content()->Level("Tutorial");
+    Health& enemy = *EnemyController::i->Health();
+    float before = enemy._currHP;
+    Shoot(level, tutorial.aimTutorial.angle, tutorial.aimTutorial.power);
+    ASSERT_TRUE(world.RunUntil([&] { return enemy._currHP < before; }, 10));
+    world.RunFrames(1);
+
+    auto* numbers = FindObjectOfType<DamageNumbers>();
+    ASSERT_NE(numbers, nullptr);
+    ASSERT_EQ(numbers->Shown().size(), 1u);
+    Text& number = *numbers->Shown().front();
+    EXPECT_EQ(number.text, "-1");
+    Picture shown = level.Take("hit.png");
+    Rect r = number.screenRect();
+    int drawn = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+            if (x >= 0 && y >= 0 && x < shown.width && y < shown.height &&
+                Distance(shown.At(x, shown.height - 1 - y), number.drawColor()) < 0.25f)
+                ++drawn;
+    EXPECT_GT(drawn, 20) << "the number is drawn";
+    // It shows over the struck archer, not somewhere else.
+    Vector2 head;
+    ASSERT_TRUE(level.OnPicture(enemy.transform().position() + Vector3(0, 1.3f, 0), head));
+    Vector2 centre(r.x + r.width / 2, static_cast<float>(shown.height) - (r.y + r.height / 2));
+    EXPECT_LT(glm::length(centre - head), 120);
+
+    // The struck body flashes, and is itself again a moment later.
+    // The arrow that struck sticks in the body; it is not the body.
+    std::vector<MeshRenderer*> renderers;
+    for (MeshRenderer* renderer : enemy.GetComponentsInChildren<MeshRenderer>())
+        if (!renderer->GetComponentInParent<Arrow>()) renderers.push_back(renderer);
+    ASSERT_FALSE(renderers.empty());
+    auto flash = renderers.front()->material;
+    int flashed = 0;
+    for (MeshRenderer* renderer : renderers)
+        if (renderer->material == flash) ++flashed;
+    EXPECT_EQ(flashed, static_cast<int>(renderers.size())) << "the whole body flashes";
+    EXPECT_EQ(flash->name, "hit-flash");
+    world.RunFor(1.5f);
+    for (MeshRenderer* renderer : enemy.GetComponentsInChildren<MeshRenderer>())
+        EXPECT_NE(renderer->material->name, "hit-flash");
+    EXPECT_TRUE(numbers->Shown().empty()) << "the number has faded";
+}
+
+TEST(DuelFeedback, AnArrowThatSticksInTheGroundThrowsUpAPuff) {
+    LevelOnScreen level("Level1", {1280, 720});
+    testing_support::TestWorld& world = level.world();
+    ASSERT_TRUE(world.RunUntil(
+        [] { return content::Driver::Holds(content::DriverCommand::Condition::PlayerTurn, ""); }, 60));
+    auto puff = [] {
+        Ref<GameObject> found;
+        Runtime::Current().ForEachObject(false, [&](GameObject& o) {
+            if (o.name().starts_with("GroundPuff") && o.GetComponent<ParticleEffect>()) found = &o;
+        });
+        return found;
+    };
+    ASSERT_FALSE(puff());
+    // Flat and weak: into the ground a few metres ahead.
+    Arrow* shot = nullptr;
+    PlayerController::i->Archer()->eventOnSpawnArrow.Subscribe([&](Arrow* a) { shot = a; });
+    Shoot(level, 0, 0.4f);
+    ASSERT_TRUE(world.RunUntil([&] { return shot != nullptr; }, 3));
+    Ref<GameObject> thrown;
+    ASSERT_TRUE(world.RunUntil([&] { return (thrown = puff()) != nullptr; }, 5));
+    EXPECT_LT(glm::length(thrown->transform().position() - shot->transform().position()), 0.5f)
+        << "where the arrow stuck";
+    EXPECT_GT(thrown->GetComponent<ParticleEffect>()->particles().size(), 10u);
+    world.RunFor(2.5f);
+    EXPECT_FALSE(thrown) << "the puff clears away";
 }
 
 }  // namespace
