@@ -35,6 +35,8 @@ void HitFeedback::OnHPChanged() {
 
 engine::Routine HitFeedback::Flash_c() {
     for (auto* renderer : GetComponentsInChildren<engine::MeshRenderer>()) {
+        // See-through parts (the shadow at the feet) are not the body.
+        if (!renderer->material || renderer->material->transparent) continue;
         _flashed.push_back({renderer, renderer->material});
         renderer->material = _flashMaterial;
     }

@@ -286,10 +286,11 @@ TEST(DuelFeedback, AHitShowsWhatItCostOverTheStruckArcherAndFlashesIt) {
     EXPECT_LT(glm::length(centre - head), 120);
 
     // The struck body flashes, and is itself again a moment later.
-    // The arrow that struck sticks in the body; it is not the body.
+    // The arrow that struck sticks in the body, and the shadow lies at its feet: neither is the body.
     std::vector<MeshRenderer*> renderers;
     for (MeshRenderer* renderer : enemy.GetComponentsInChildren<MeshRenderer>())
-        if (!renderer->GetComponentInParent<Arrow>()) renderers.push_back(renderer);
+        if (!renderer->GetComponentInParent<Arrow>() && renderer->gameObject().name() != "BlobShadow")
+            renderers.push_back(renderer);
     ASSERT_FALSE(renderers.empty());
     auto flash = renderers.front()->material;
     int flashed = 0;

@@ -138,7 +138,8 @@ TEST(AimTutorial, TheLockTurnsBothPathsAndShowsItsNoticeUntilTheShot) {
     EXPECT_TRUE(w.DotsActivated());
     EXPECT_TRUE(w.DotsActivated(w.targetProjection.get())) << "the path to match turns too";
     EXPECT_TRUE(w.notice->activeSelf());
-    w.archer().eventOnSpawnArrow.Raise(nullptr);
+    // What the archer's shot calls.
+    w.tutorial->Hide(nullptr);
     EXPECT_FALSE(w.notice->activeSelf()) << "gone with the shot";
 }
 

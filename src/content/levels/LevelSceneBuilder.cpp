@@ -48,7 +48,11 @@ namespace content {
 namespace {
 
 const engine::MaterialRef& GroundMaterial() {
-    static auto m = engine::Material::Create("ground", {0.42f, 0.62f, 0.3f, 1});
+    static auto m = [] {
+        auto ground = engine::Material::Create("ground", {0.42f, 0.62f, 0.3f, 1});
+        ground->variation = 1;
+        return ground;
+    }();
     return m;
 }
 const engine::MaterialRef& RockMaterial() {
@@ -290,14 +294,15 @@ void BuildCameraFraming(GameObject& player, GameObject& enemy, engine::VirtualCa
     framing->Frame();
 }
 
-// In screen pixels, above the middle: the lock is unmistakable.
+// In screen pixels, clear of the stage and of the thumb: low on a wide screen, high on a tall one.
 GameObject* BuildLockedNotice() {
     GameObject* canvasObject = GameObject::Create("AimTutorialCanvas");
     engine::RectTransform::Require(*canvasObject).Stretch();
     canvasObject->AddComponent<engine::Canvas>()->sortingOrder = -4;
     float unit = ShortSide() / kJoystickReferenceSide;
     engine::RectTransform& box = UiRect("LockedNotice", canvasObject->transform());
-    box.Place({0.5f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {760 * unit, 110 * unit});
+    float height = engine::Screen::width() >= engine::Screen::height() ? 0.3f : 0.62f;
+    box.Place({0.5f, height}, {0.5f, 0.5f}, {0, 0}, {760 * unit, 110 * unit});
     UiImage("Backdrop", box.transform(), {0.1f, 0.45f, 0.15f, 0.85f}).rectTransform().Stretch();
     auto* text = UiRect("Text", box.transform()).gameObject().AddComponent<engine::Text>();
     text->rectTransform().Stretch();

@@ -4,6 +4,7 @@
 #include "content/prefabs/ArrowPrefab.h"
 #include "content/prefabs/BowPrefab.h"
 #include "content/prefabs/EffectPrefabs.h"
+#include "content/prefabs/PrefabMeshes.h"
 #include "content/prefabs/TrajectoryDotPrefab.h"
 #include "duel/ArcherSkinsManager.h"
 #include "duel/EffectsHandler.h"
@@ -17,6 +18,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -70,6 +72,11 @@ engine::Prefab<Archer> ArcherPrefab(ArcherSide side, const DuelAssets& assets) {
         trunk->SetRadius(0.22f);
         trunk->SetHeight(1.7f);
         health->_maxHP = 3;
+        // A soft dark patch at the feet ties the archer to the ground and shows where it stands.
+        AddMesh(root->transform(), "BlobShadow", engine::MeshShape::Cylinder, {1.1f, 0.01f, 0.8f},
+                {0, 0, 0, 0.32f}, {0, 0.03f, 0})
+            ->GetComponent<engine::MeshRenderer>()
+            ->castShadows = false;
 
         archer->_attackPowerMultiplier = kArcherFullDrawForce;
         archer->_tensioningAnimationDuration = 0.25f;
