@@ -122,9 +122,9 @@ InGameWindow& BuildInGameWindow(engine::Transform& parent) {
     window._tutorialCG = hintGroup;
     hint.gameObject().SetActive(false);
 
-    // Across the middle, over the stage and clear of the bars and the info.
+    // Below the middle: over the ground, clear of the stage, the hint and the bars.
     engine::Image& banner =
-        Panel("TurnBanner", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {560, 120}, palette::kPanel);
+        Panel("TurnBanner", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -260}, {560, 120}, palette::kPanel);
     window._turnBannerText = &FillLabel("Text", banner.transform(), "Your turn", 56, 10);
     auto* bannerGroup = banner.gameObject().AddComponent<engine::CanvasGroup>();
     bannerGroup->SetAlpha(0);
