@@ -26,8 +26,6 @@ public:
     engine::Prefab<> _groundPuff;
     float _groundPuffLifetime = 2;
 
-    bool Flashing() const { return !_flashed.empty(); }
-
     void Start() override;
     void OnDestroy() override;
 

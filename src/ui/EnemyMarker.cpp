@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "duel/Health.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/NumberText.h"
@@ -22,7 +23,8 @@ void EnemyMarker::LateUpdate() {
     engine::Transform* target = _target.get();
     engine::Camera* camera = engine::Camera::main();
     if (!marker) return;
-    if (!target || !camera) {
+    ::Health* health = _targetHealth.get();
+    if (!target || !camera || (health && health->IsDead())) {
         marker->gameObject().SetActive(false);
         return;
     }

@@ -7,12 +7,16 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+class Health;
+
 /// While the camera does not show the enemy, a marker at the edge of the screen points towards it and
 /// tells how far it is ("24 m"). Lives on a canvas whose units are screen pixels.
 class EnemyMarker final : public engine::Behaviour {
 public:
     // Authored.
     engine::Ref<engine::Transform> _target;
+    /// Once this health has run out the duel is over and there is nothing to point at; optional.
+    engine::Ref<::Health> _targetHealth;
     /// The distance is measured from here.
     engine::Ref<engine::Transform> _from;
     /// Moved along the edge; hidden while the target is on screen.

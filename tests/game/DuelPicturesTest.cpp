@@ -218,8 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, DuelFraming,
                                     std::to_string(info.param.height);
                          });
 
-// A phone turned mid-duel: the marker follows an enemy the narrower picture has lost.
-TEST(DuelFraming, TheMarkerShowsOnlyWhileTheEnemyIsOffThePicture) {
+// The marker follows an enemy the picture has lost, and only while the duel goes on.
+TEST(DuelFraming, TheMarkerShowsOnlyWhileALivingEnemyIsOffThePicture) {
     LevelOnScreen level("Level12", {1280, 720});
     if (!level.CanDraw()) GTEST_SKIP() << "no GL ES 3 context here";
     testing_support::TestWorld& world = level.world();
@@ -236,6 +236,34 @@ TEST(DuelFraming, TheMarkerShowsOnlyWhileTheEnemyIsOffThePicture) {
     world.RunFrames(2);
     ASSERT_TRUE(marker->Shown());
     EXPECT_EQ(marker->_distanceText->text, "38 m");
+    // A dead enemy is nothing to aim at.
+    EnemyController::i->Health()->Damage(1000, nullptr);
+    world.RunFrames(2);
+    EXPECT_FALSE(marker->Shown());
+}
+
+// A phone turned mid-duel: the duel is framed anew for the new shape, its depth left alone.
+TEST(DuelFraming, TurningTheScreenFramesTheDuelAnew) {
+    LevelOnScreen level("Level12", {1280, 720});
+    testing_support::TestWorld& world = level.world();
+    ASSERT_TRUE(world.RunUntil(
+        [] { return content::Driver::Holds(content::DriverCommand::Condition::PlayerTurn, ""); }, 60));
+    world.RunFor(1.5f);
+    auto seen = [](Vector3 world) {
+        Vector2 p;
+        return CameraView::Of(Camera::main()).ToScreen(world, Screen::width(), Screen::height(), p) &&
+               p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(Screen::width()) &&
+               p.y < static_cast<float>(Screen::height());
+    };
+    Vector3 player = PlayerController::i->Archer()->transform().position() + Vector3(0, 1, 0);
+    Vector3 enemy = EnemyController::i->Archer()->transform().position() + Vector3(0, 1, 0);
+    ASSERT_TRUE(seen(player) && seen(enemy));
+    Screen::SetSize(1080, 2400);
+    world.RunFor(0.5f);
+    // Framed for 16:9, the 38 m stage would spill far past both edges of a 9:20 screen.
+    EXPECT_TRUE(seen(player));
+    EXPECT_TRUE(seen(enemy) || FindObjectOfType<EnemyMarker>()->Shown());
+    EXPECT_GT(Camera::main()->fieldOfView(), 90);
 }
 
 // Aims through the joystick at this angle and power, and lets go.

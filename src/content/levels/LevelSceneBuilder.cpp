@@ -238,6 +238,7 @@ void BuildEnemyMarker(GameObject& player, GameObject& enemy) {
     text->color = {1, 1, 1, 1};
     auto* component = canvasObject->AddComponent<EnemyMarker>();
     component->_target = &enemy.transform();
+    component->_targetHealth = enemy.GetComponent<Health>();
     component->_from = &player.transform();
     component->_marker = &marker;
     component->_pointer = &turn;
