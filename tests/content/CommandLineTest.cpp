@@ -63,6 +63,14 @@ TEST(CommandLine, RunsCalibrationScriptsAndAutoplayWithoutAWindow) {
     EXPECT_TRUE(app::ParseCommandLine({"--calibrate", "1"}).options.RunsHeadless());
 }
 
+TEST(CommandLine, TakesTheScreenSize) {
+    app::ParseResult r = app::ParseCommandLine({"--headless", "--screen", "1080x2400"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.screenWidth, 1080);
+    EXPECT_EQ(r.options.screenHeight, 2400);
+    EXPECT_EQ(app::ParseCommandLine({}).options.screenWidth, 0) << "the host's default";
+}
+
 TEST(CommandLine, RefusesWrongArgumentsSayingWhy) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--fast"}, "unknown argument '--fast'"},
@@ -81,6 +89,11 @@ TEST(CommandLine, RefusesWrongArgumentsSayingWhy) {
         {{"--calibrate", "1", "--data-dir", "d"}, "never touches a save"},
         {{"--older-framework", "--autoplay", "2"}, "older game loop's own scenes"},
         {{"--older-framework", "--calibrate", "1"}, "older game loop's own scenes"},
+        {{"--screen", "720"}, "--screen needs WIDTHxHEIGHT"},
+        {{"--screen", "720x"}, "--screen needs WIDTHxHEIGHT"},
+        {{"--screen", "x1280"}, "--screen needs WIDTHxHEIGHT"},
+        {{"--screen", "10x1280"}, "each 64 to 8192"},
+        {{"--screen", "720x99999"}, "each 64 to 8192"},
     };
     for (const auto& [args, expected] : cases) {
         SCOPED_TRACE(args.front());
