@@ -33,13 +33,24 @@ void EnemyMarker::LateUpdate() {
     engine::CameraView view = engine::CameraView::Of(camera);
     Vector3 feet = target->position();
     Vector3 middle = feet + Vector3(0, _targetHeight / 2, 0);
-    auto inside = [&](Vector3 world) {
-        Vector2 p;
-        return view.ToScreen(world, width, height, p) && p.x >= 0 && p.y >= 0 && p.x < size.x && p.y < size.y;
-    };
-    bool visible = inside(feet) && inside(feet + Vector3(0, _targetHeight, 0));
-    marker->gameObject().SetActive(!visible);
-    if (visible) return;
+    Vector2 feetAt, headAt;
+    bool inFront = view.ToScreen(feet, width, height, feetAt) &&
+                   view.ToScreen(feet + Vector3(0, _targetHeight, 0), width, height, headAt);
+    auto inside = [&](Vector2 p) { return p.x >= 0 && p.y >= 0 && p.x < size.x && p.y < size.y; };
+    bool visible = inFront && inside(feetAt) && inside(headAt);
+    _overTarget = visible && headAt.y - feetAt.y < _smallShare * size.y;
+    marker->gameObject().SetActive(!visible || _overTarget);
+    if (visible && !_overTarget) return;
+    if (engine::Text* text = _distanceText.get()) {
+        engine::Transform* from = _from.get();
+        float metres = from ? glm::length(feet - from->position()) : 0;
+        text->text = engine::NumberText::FormatFixed(metres, 0) + " m";
+    }
+    if (_overTarget) {
+        marker->SetAnchoredPosition(headAt + Vector2(0, marker->sizeDelta().y * 0.75f));
+        Point({0, -1});
+        return;
+    }
 
     // The direction from the middle of the screen; a target behind the camera is mirrored there.
     Vector2 centre = size * 0.5f, at;
@@ -53,11 +64,14 @@ void EnemyMarker::LateUpdate() {
                            reach.y / std::max(std::abs(direction.y), 1e-6f));
     at = centre + direction * std::min(scale, 1.0f);
     marker->SetAnchoredPosition(at);
-    if (engine::RectTransform* pointer = _pointer.get())
-        pointer->transform().SetLocalEulerAngles({0, 0, glm::degrees(std::atan2(direction.y, direction.x))});
-    if (engine::Text* text = _distanceText.get()) {
-        engine::Transform* from = _from.get();
-        float metres = from ? glm::length(feet - from->position()) : 0;
-        text->text = engine::NumberText::FormatFixed(metres, 0) + " m";
-    }
+    Point(glm::normalize(direction));
+}
+
+void EnemyMarker::Point(Vector2 direction) {
+    engine::RectTransform* pointer = _pointer.get();
+    engine::RectTransform* marker = _marker.get();
+    if (!pointer || !marker) return;
+    // Images turn about their own pivot only: the pointer's base is put on the rim, then turned.
+    pointer->SetAnchoredPosition(direction * (marker->sizeDelta().x * 0.5f - _pointerInset));
+    pointer->transform().SetLocalEulerAngles({0, 0, glm::degrees(std::atan2(direction.y, direction.x))});
 }

@@ -10,7 +10,8 @@
 class Health;
 
 /// While the camera does not show the enemy, a marker at the edge of the screen points towards it and
-/// tells how far it is ("24 m"). Lives on a canvas whose units are screen pixels.
+/// tells how far it is ("24 m"); while the enemy shows too small to find at a glance, the marker
+/// stands over its head, pointing down. Lives on a canvas whose units are screen pixels.
 class EnemyMarker final : public engine::Behaviour {
 public:
     // Authored.
@@ -21,14 +22,26 @@ public:
     engine::Ref<engine::Transform> _from;
     /// Moved along the edge; hidden while the target is on screen.
     engine::Ref<engine::RectTransform> _marker;
-    /// Turned to point at the target; it points along +x unturned.
+    /// Turned to point at the target: a child of the marker anchored at its centre, pivot on its base,
+    /// pointing along +x unturned.
     engine::Ref<engine::RectTransform> _pointer;
+    /// How far inside the marker's rim the pointer's base sits, in pixels.
+    float _pointerInset = 8;
     engine::Ref<engine::Text> _distanceText;
     /// Height above the target's feet that must be on screen for it to count as shown.
     float _targetHeight = 1.7f;
     /// Distance of the marker's centre from the screen's edges, in pixels.
     float _inset = 90;
+    /// A target drawn shorter than this share of the screen's height counts as too small to find.
+    float _smallShare = 0.025f;
 
     bool Shown() const;
+    /// Shown over a target that is on screen but small (rather than at the edge).
+    bool OverTarget() const { return _overTarget; }
     void LateUpdate() override;
+
+private:
+    void Point(engine::Vector2 direction);
+
+    bool _overTarget = false;
 };

@@ -195,7 +195,8 @@ TEST_P(DuelFraming, ThePreviewAndTheEnemyOrItsMarkerAreInThePictureWhileAiming) 
             Picture withoutEnemy = level.Take("");
             enemy.SetActive(true);
             EXPECT_GT(Differing(shown, withoutEnemy, enemyAt, 12), 15) << "the enemy is drawn";
-        } else {
+        }
+        if (!enemyOnPicture || marker->OverTarget()) {
             ASSERT_TRUE(marker->Shown()) << "an off-screen enemy has its marker";
             EXPECT_NE(marker->_distanceText->text.find(" m"), std::string::npos);
             marker->_marker->gameObject().SetActive(false);
@@ -219,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, DuelFraming,
                          });
 
 // The marker follows an enemy the picture has lost, and only while the duel goes on.
-TEST(DuelFraming, TheMarkerShowsOnlyWhileALivingEnemyIsOffThePicture) {
+TEST(DuelFraming, TheMarkerShowsForAnEnemyOffThePictureAndRestsOnceItIsDead) {
     LevelOnScreen level("Level12", {1280, 720});
     if (!level.CanDraw()) GTEST_SKIP() << "no GL ES 3 context here";
     testing_support::TestWorld& world = level.world();
@@ -264,6 +265,27 @@ TEST(DuelFraming, TurningTheScreenFramesTheDuelAnew) {
     EXPECT_TRUE(seen(player));
     EXPECT_TRUE(seen(enemy) || FindObjectOfType<EnemyMarker>()->Shown());
     EXPECT_GT(Camera::main()->fieldOfView(), 90);
+}
+
+// Far down a tall picture the enemy is a few pixels high: the marker stands over it with its distance.
+TEST(DuelFraming, AFarEnemyInATallPictureHasTheMarkerOverItsHead) {
+    LevelOnScreen level("Level12", {1080, 2400});
+    testing_support::TestWorld& world = level.world();
+    ASSERT_TRUE(world.RunUntil(
+        [] { return content::Driver::Holds(content::DriverCommand::Condition::PlayerTurn, ""); }, 60));
+    world.RunFor(1.5f);
+    auto* marker = FindObjectOfType<EnemyMarker>();
+    ASSERT_TRUE(marker->Shown());
+    EXPECT_TRUE(marker->OverTarget());
+    EXPECT_EQ(marker->_distanceText->text, "38 m");
+    Vector2 head;
+    ASSERT_TRUE(CameraView::Of(Camera::main())
+                    .ToScreen(EnemyController::i->Archer()->transform().position() + Vector3(0, 1.7f, 0),
+                              1080, 2400, head));
+    Rect r = marker->_marker->screenRect();
+    EXPECT_NEAR(r.x + r.width / 2, head.x, 2);
+    EXPECT_GT(r.y, head.y) << "above the head, clear of the body";
+    EXPECT_LT(r.y, head.y + r.height);
 }
 
 // Aims through the joystick at this angle and power, and lets go.

@@ -226,11 +226,10 @@ void BuildEnemyMarker(GameObject& player, GameObject& enemy) {
     UiImage("Backdrop", marker.transform(), {0.1f, 0.1f, 0.12f, 0.55f}, ShapeSprites::Disc())
         .rectTransform()
         .Stretch();
-    engine::RectTransform& turn = UiRect("Turn", marker.transform());
-    turn.Stretch();
-    UiImage("Pointer", turn.transform(), {0.95f, 0.35f, 0.28f, 1}, ShapeSprites::Pointer())
-        .rectTransform()
-        .Place({1, 0.5f}, {0, 0.5f}, {-8 * unit, 0}, {44 * unit, 44 * unit});
+    engine::RectTransform& pointer =
+        UiImage("Pointer", marker.transform(), {0.95f, 0.35f, 0.28f, 1}, ShapeSprites::Pointer())
+            .rectTransform();
+    pointer.Place({0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {44 * unit, 44 * unit});
     auto* text = UiRect("Distance", marker.transform()).gameObject().AddComponent<engine::Text>();
     text->rectTransform().Stretch();
     text->fontSize = 44 * unit;
@@ -241,7 +240,8 @@ void BuildEnemyMarker(GameObject& player, GameObject& enemy) {
     component->_targetHealth = enemy.GetComponent<Health>();
     component->_from = &player.transform();
     component->_marker = &marker;
-    component->_pointer = &turn;
+    component->_pointer = &pointer;
+    component->_pointerInset = 8 * unit;
     component->_distanceText = text;
     component->_inset = 110 * unit;
     marker.gameObject().SetActive(false);
