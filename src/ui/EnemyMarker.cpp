@@ -38,17 +38,18 @@ void EnemyMarker::LateUpdate() {
                    view.ToScreen(feet + Vector3(0, _targetHeight, 0), width, height, headAt);
     auto inside = [&](Vector2 p) { return p.x >= 0 && p.y >= 0 && p.x < size.x && p.y < size.y; };
     bool visible = inFront && inside(feetAt) && inside(headAt);
-    _overTarget = visible && headAt.y - feetAt.y < _smallShare * size.y;
-    marker->gameObject().SetActive(!visible || _overTarget);
-    if (visible && !_overTarget) return;
+    _byTarget = visible && headAt.y - feetAt.y < _smallShare * size.y;
+    marker->gameObject().SetActive(!visible || _byTarget);
+    if (visible && !_byTarget) return;
     if (engine::Text* text = _distanceText.get()) {
         engine::Transform* from = _from.get();
         float metres = from ? glm::length(feet - from->position()) : 0;
         text->text = engine::NumberText::FormatFixed(metres, 0) + " m";
     }
-    if (_overTarget) {
-        marker->SetAnchoredPosition(headAt + Vector2(0, marker->sizeDelta().y * 0.75f));
-        Point({0, -1});
+    if (_byTarget) {
+        // Under the feet: the flight to the enemy passes over its head.
+        marker->SetAnchoredPosition(feetAt - Vector2(0, marker->sizeDelta().y * 0.75f));
+        Point({0, 1});
         return;
     }
 

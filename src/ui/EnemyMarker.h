@@ -11,7 +11,7 @@ class Health;
 
 /// While the camera does not show the enemy, a marker at the edge of the screen points towards it and
 /// tells how far it is ("24 m"); while the enemy shows too small to find at a glance, the marker
-/// stands over its head, pointing down. Lives on a canvas whose units are screen pixels.
+/// stands under its feet, pointing up. Lives on a canvas whose units are screen pixels.
 class EnemyMarker final : public engine::Behaviour {
 public:
     // Authored.
@@ -36,12 +36,12 @@ public:
     float _smallShare = 0.025f;
 
     bool Shown() const;
-    /// Shown over a target that is on screen but small (rather than at the edge).
-    bool OverTarget() const { return _overTarget; }
+    /// Shown by a target that is on screen but small (rather than at the edge).
+    bool ByTarget() const { return _byTarget; }
     void LateUpdate() override;
 
 private:
     void Point(engine::Vector2 direction);
 
-    bool _overTarget = false;
+    bool _byTarget = false;
 };

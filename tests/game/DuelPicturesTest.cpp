@@ -196,7 +196,7 @@ TEST_P(DuelFraming, ThePreviewAndTheEnemyOrItsMarkerAreInThePictureWhileAiming) 
             enemy.SetActive(true);
             EXPECT_GT(Differing(shown, withoutEnemy, enemyAt, 12), 15) << "the enemy is drawn";
         }
-        if (!enemyOnPicture || marker->OverTarget()) {
+        if (!enemyOnPicture || marker->ByTarget()) {
             ASSERT_TRUE(marker->Shown()) << "an off-screen enemy has its marker";
             EXPECT_NE(marker->_distanceText->text.find(" m"), std::string::npos);
             marker->_marker->gameObject().SetActive(false);
@@ -267,8 +267,8 @@ TEST(DuelFraming, TurningTheScreenFramesTheDuelAnew) {
     EXPECT_GT(Camera::main()->fieldOfView(), 90);
 }
 
-// Far down a tall picture the enemy is a few pixels high: the marker stands over it with its distance.
-TEST(DuelFraming, AFarEnemyInATallPictureHasTheMarkerOverItsHead) {
+// Far down a tall picture the enemy is a few pixels high: the marker stands under it with its distance.
+TEST(DuelFraming, AFarEnemyInATallPictureHasTheMarkerUnderItsFeet) {
     LevelOnScreen level("Level12", {1080, 2400});
     testing_support::TestWorld& world = level.world();
     ASSERT_TRUE(world.RunUntil(
@@ -276,16 +276,15 @@ TEST(DuelFraming, AFarEnemyInATallPictureHasTheMarkerOverItsHead) {
     world.RunFor(1.5f);
     auto* marker = FindObjectOfType<EnemyMarker>();
     ASSERT_TRUE(marker->Shown());
-    EXPECT_TRUE(marker->OverTarget());
+    EXPECT_TRUE(marker->ByTarget());
     EXPECT_EQ(marker->_distanceText->text, "38 m");
-    Vector2 head;
+    Vector2 feet;
     ASSERT_TRUE(CameraView::Of(Camera::main())
-                    .ToScreen(EnemyController::i->Archer()->transform().position() + Vector3(0, 1.7f, 0),
-                              1080, 2400, head));
+                    .ToScreen(EnemyController::i->Archer()->transform().position(), 1080, 2400, feet));
     Rect r = marker->_marker->screenRect();
-    EXPECT_NEAR(r.x + r.width / 2, head.x, 2);
-    EXPECT_GT(r.y, head.y) << "above the head, clear of the body";
-    EXPECT_LT(r.y, head.y + r.height);
+    EXPECT_NEAR(r.x + r.width / 2, feet.x, 2);
+    EXPECT_LT(r.y + r.height, feet.y) << "below the feet, clear of the body and of the flight";
+    EXPECT_GT(r.y + r.height, feet.y - r.height);
 }
 
 // Aims through the joystick at this angle and power, and lets go.
