@@ -161,6 +161,9 @@ engine::RectTransform& UiRect(const char* name, engine::Transform& parent) {
 
 // The catalogue's radii are for a screen whose short side is this many pixels; others scale.
 constexpr float kJoystickReferenceSide = 1080;
+// Never smaller: the steepest aim (85 degrees at the ring's edge) then moves at most 0.5 degrees
+// per pixel on small screens too.
+constexpr float kMinJoystickRadius = 172;
 
 float ShortSide() {
     return static_cast<float>(std::min(engine::Screen::width(), engine::Screen::height()));
@@ -188,6 +191,8 @@ JoyStick* BuildJoystick(const std::shared_ptr<const JoystickSO>& settings) {
     // Pixels on this screen: a drag for full power is the same share of the screen on every phone.
     auto scaled = std::make_shared<JoystickSO>(settings ? *settings : JoystickSO());
     float scale = ShortSide() / kJoystickReferenceSide;
+    if (scaled->_radiusInsideCircle > 0)
+        scale = std::max(scale, kMinJoystickRadius / scaled->_radiusInsideCircle);
     scaled->_radiusInsideCircle *= scale;
     scaled->_minActiveRadius *= scale;
     joystick->_joystickSo = scaled;
