@@ -15,7 +15,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         std::string v;
         bool takesValue = a == "--data-dir" || a == "--seed" || a == "--calibrate" || a == "--script" ||
-                          a == "--autoplay" || a == "--audio-out";
+                          a == "--autoplay" || a == "--audio-out" ||
+                          a == "--screen";
         if (takesValue) {
             if (i + 1 >= args.size()) return fail(a + " needs a value");
             v = args[++i];
@@ -47,6 +48,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             auto n = engine::NumberText::ParseInt32(v);
             if (!n || *n < 1) return fail("--autoplay needs a number of levels from 1, not '" + v + "'");
             o.autoplay = *n;
+        } else if (a == "--screen") {
+            std::size_t x = v.find('x');
+            auto w = engine::NumberText::ParseInt32(v.substr(0, x));
+            auto h = x == std::string::npos ? std::nullopt : engine::NumberText::ParseInt32(v.substr(x + 1));
+            if (!w || !h || *w < 64 || *h < 64 || *w > 8192 || *h > 8192)
+                return fail("--screen needs WIDTHxHEIGHT in pixels, each 64 to 8192, not '" + v + "'");
+            o.screenWidth = *w;
+            o.screenHeight = *h;
         } else {
             return fail("unknown argument '" + a + "'");
         }
@@ -65,13 +74,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string Usage() {
-    return "usage: archer-duel [--headless] [--data-dir DIR] [--seed N]\n"
+    return "usage: archer-duel [--headless] [--data-dir DIR] [--seed N] [--screen WxH]\n"
            "                   [--calibrate LEVEL | --print-save | --script FILE|- | --autoplay N]\n"
            "                   [--older-framework] [--debug] [--audio-out FILE.wav]\n"
            "  --headless        run without a window, as fast as the machine goes; alone, it reads\n"
            "                    driver commands from standard input (as --script -)\n"
            "  --data-dir DIR    keep the save in DIR instead of the user's data folder\n"
            "  --seed N          seed the random generator (reproducible runs)\n"
+           "  --screen WxH      the window's size (shrunk to fit the display), or the headless screen's\n"
+           "                    (default 1280x720 in a window, 1080x1920 headless)\n"
            "  --calibrate LEVEL measure which enemy angles hit the player in LEVEL (a scene name, or its\n"
            "                    position in the scene list from 1) and print the result line\n"
            "  --print-save      print every key of the save with its type and value, sorted by key\n"

@@ -20,6 +20,8 @@ struct Options {
     bool olderFramework = false;  // the older game loop's own scenes instead of the game
     bool debug = false;           // the developer's debug overlay (Application::isDebugBuild)
     std::string audioOut;         // a WAV file the headless run's sound is mixed into; empty: none
+    int screenWidth = 0;          // --screen: the window's (or the headless screen's) size; 0: default
+    int screenHeight = 0;
 
     /// Calibration, a script and autoplay never open a window.
     bool RunsHeadless() const { return headless || !calibrate.empty() || !script.empty() || autoplay > 0; }

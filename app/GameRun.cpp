@@ -116,8 +116,13 @@ void SayHowToRunHeadless() {
 
 }  // namespace
 
-int RunWindow(engine::Runtime& runtime) {
-    auto window = engine::WindowHost::Create(runtime, {});
+int RunWindow(engine::Runtime& runtime, int width, int height) {
+    engine::WindowHost::Settings settings;
+    if (width > 0 && height > 0) {
+        settings.width = width;
+        settings.height = height;
+    }
+    auto window = engine::WindowHost::Create(runtime, settings);
     if (!window) {
         std::fprintf(stderr, "archer-duel: no window can be opened here (no display, or no OpenGL ES 3).\n");
         SayHowToRunHeadless();

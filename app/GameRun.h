@@ -30,6 +30,6 @@ int RunAutoplay(engine::Runtime& runtime, int levels);
 /// The game without a window, driven by commands on standard input until they end.
 int RunHeadless(engine::Runtime& runtime);
 /// The game in a window; says how to run headless when there is no display.
-int RunWindow(engine::Runtime& runtime);
+int RunWindow(engine::Runtime& runtime, int width = 0, int height = 0);
 
 }  // namespace app

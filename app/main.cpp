@@ -20,6 +20,7 @@
 #include "platform/host/WindowHost.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/Preferences.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ int SDL_main(int argc, char* argv[]) {
 
     engine::Runtime runtime;
     if (options.debug) engine::Application::SetIsDebugBuild(true);
+    if (options.screenWidth > 0 && options.RunsHeadless())
+        engine::Screen::SetSize(options.screenWidth, options.screenHeight);
     if (!options.calibrate.empty()) {
         engine::Preferences::OpenInMemory(runtime);
     } else {
@@ -97,7 +100,8 @@ int SDL_main(int argc, char* argv[]) {
         runtime.SetBuildList(content::older_framework::BuildList());
         if (!options.audioOut.empty() && !app::RecordAudioTo(runtime, options.audioOut)) return 2;
         if (!options.script.empty()) return app::RunScript(runtime, options.script);
-        return options.headless ? app::RunHeadless(runtime) : app::RunWindow(runtime);
+        return options.headless ? app::RunHeadless(runtime)
+                                : app::RunWindow(runtime, options.screenWidth, options.screenHeight);
     }
 
     std::shared_ptr<const content::GameContent> content;
@@ -116,5 +120,5 @@ int SDL_main(int argc, char* argv[]) {
     if (!options.script.empty()) return app::RunScript(runtime, options.script);
     if (options.autoplay > 0) return app::RunAutoplay(runtime, options.autoplay);
     if (options.headless) return app::RunHeadless(runtime);
-    return app::RunWindow(runtime);
+    return app::RunWindow(runtime, options.screenWidth, options.screenHeight);
 }

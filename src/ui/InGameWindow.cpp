@@ -1,6 +1,7 @@
 #include "ui/InGameWindow.h"
 
 #include "duel/Archer.h"
+#include "duel/EnemyController.h"
 #include "duel/Health.h"
 #include "duel/PlayerController.h"
 #include "foundation/EnumNames.h"
@@ -66,6 +67,11 @@ void InGameWindow::Update() {
 void InGameWindow::ConnectHP(::Health* playerHealth, ::Health* enemyHealth) {
     _playerHealth = playerHealth;
     _enemyHealth = enemyHealth;
+    // The duel connects its healths once it starts: its two sides are known from then on.
+    if (PlayerController* player = PlayerController::i.get())
+        player->eventOnStartTurn.Subscribe(this, [this] { ShowTurnBanner(true); });
+    if (EnemyController* enemy = EnemyController::i.get())
+        enemy->eventOnStartTurn.Subscribe(this, [this] { ShowTurnBanner(false); });
     if (playerHealth) playerHealth->eventOnHPChanged.Subscribe(this, &InGameWindow::RefreshPlayerHP);
     if (enemyHealth) enemyHealth->eventOnHPChanged.Subscribe(this, &InGameWindow::RefreshEnemyHP);
     RefreshPlayerHP();
@@ -84,6 +90,29 @@ void InGameWindow::RefreshEnemyHP() {
     if (!health) return;
     if (_enemyHPBar) _enemyHPBar->SetSize(health->HPPercent());
     if (_enemyHPText) _enemyHPText->text = Percent(health->HPPercent());
+}
+
+// --- turn banner ----------------------------------------------------------------------------------
+
+void InGameWindow::ShowTurnBanner(bool playersTurn) {
+    engine::CanvasGroup* banner = _turnBannerCG.get();
+    if (!banner) return;
+    if (_turnBannerText) _turnBannerText->text = playersTurn ? "Your turn" : "Enemy's turn";
+    _turnBanner_c.Stop();
+    _turnBannerTween.Kill();
+    banner->gameObject().SetActive(true);
+    _turnBanner_c = StartRoutine(TurnBanner_c());
+}
+
+engine::Routine InGameWindow::TurnBanner_c() {
+    constexpr float kFade = 0.25f, kHold = 1.2f;
+    if (engine::CanvasGroup* banner = _turnBannerCG.get()) _turnBannerTween = FadeGroup(*banner, 1, kFade);
+    co_await engine::WaitSeconds{kFade + kHold};
+    engine::CanvasGroup* banner = _turnBannerCG.get();
+    if (!banner) co_return;
+    _turnBannerTween = FadeGroup(*banner, 0, kFade);
+    co_await engine::WaitSeconds{kFade};
+    if (engine::CanvasGroup* shown = _turnBannerCG.get()) shown->gameObject().SetActive(false);
 }
 
 // --- archer info ----------------------------------------------------------------------------------

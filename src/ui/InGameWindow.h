@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Prefab.h"
+#include "platform/core/Routine.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/CanvasGroup.h"
@@ -30,6 +31,9 @@ public:
     engine::Ref<engine::Scrollbar> _enemyHPBar;
     engine::Ref<engine::Text> _enemyHPText;
     engine::Ref<engine::CanvasGroup> _tutorialCG;
+    /// "Your turn" / "Enemy's turn", shown for a moment at each turn's start.
+    engine::Ref<engine::CanvasGroup> _turnBannerCG;
+    engine::Ref<engine::Text> _turnBannerText;
     /// Rests at its authored local position; hidden just below its parent's origin.
     engine::Ref<engine::RectTransform> _arrowPanel;
     engine::Ref<engine::Transform> _parentForArrowButtons;
@@ -39,6 +43,8 @@ public:
     void Show(float timeToShow) override;
     /// Follows both healths from now on and shows them at once.
     void ConnectHP(::Health* playerHealth, ::Health* enemyHealth);
+    /// Fades the turn banner in with whose turn it is, and out again after a moment.
+    void ShowTurnBanner(bool playersTurn);
     void ShowArcherInfo();
     void HideArcherInfo();
     /// Fades the hint in, in the tutorial level only.
@@ -65,6 +71,7 @@ private:
     void FadeArcherInfo(float alpha);
     void RefreshPlayerHP();
     void RefreshEnemyHP();
+    engine::Routine TurnBanner_c();
 
     engine::Vector3 _arrowPanelStartPosition{0};
     bool _arrowPanelInitialized = false;
@@ -74,5 +81,7 @@ private:
     engine::Tween _archerInfoFadeTween;
     engine::Tween _arrowPanelSlideTween;
     engine::Tween _tutorialFadeTween;
+    engine::Tween _turnBannerTween;
+    engine::RoutineHandle _turnBanner_c;
     ArrowType _activeArrowType = ArrowType::Base;
 };

@@ -60,13 +60,17 @@ void TutorialProjection::Update() {
 void TutorialProjection::ActivateLock() {
     _lockActivated = true;
     if (PlayerController* player = PlayerController::i.get()) player->ActivateTutorialLock(_angle, _power);
-    if (!_playerProjection) return;
-    for (const auto& dot : _playerProjection->SpawnedDots()) {
-        if (!dot) continue;
-        for (auto* mesh : dot->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
-            mesh->material = _dotsActivatedMaterial;
-        for (auto* line : dot->gameObject().GetComponentsInChildren<engine::LineRenderer>(true))
-            line->material = _dotsActivatedMaterial;
+    if (engine::GameObject* notice = _lockedNotice.get()) notice->SetActive(true);
+    // Both paths turn: the one to match and the player's, now one and the same.
+    for (Projection* projection : {_playerProjection.get(), _projection.get()}) {
+        if (!projection) continue;
+        for (const auto& dot : projection->SpawnedDots()) {
+            if (!dot) continue;
+            for (auto* mesh : dot->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+                mesh->material = _dotsActivatedMaterial;
+            for (auto* line : dot->gameObject().GetComponentsInChildren<engine::LineRenderer>(true))
+                line->material = _dotsActivatedMaterial;
+        }
     }
 }
 
@@ -76,6 +80,7 @@ void TutorialProjection::Show() {
 
 void TutorialProjection::Hide(Arrow* /*arrow*/) {
     if (_projection) _projection->Hide();
+    if (engine::GameObject* notice = _lockedNotice.get()) notice->SetActive(false);
 }
 
 void TutorialProjection::EnableDebugMode() {

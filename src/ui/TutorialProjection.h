@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Transform.h"
@@ -21,6 +22,8 @@ public:
     float _powerToleranceToActivate = 0;
     float _angleToleranceToActivate = 0;
     engine::MaterialRef _dotsActivatedMaterial;
+    /// Shown once the lock holds (a short text telling the player to let go); optional.
+    engine::Ref<engine::GameObject> _lockedNotice;
     engine::Ref<::Archer> _archer;
     engine::Ref<::Projection> _projection;
     engine::Ref<::Projection> _playerProjection;

@@ -73,6 +73,14 @@ TEST(CommandLine, RunsCalibrationScriptsAndAutoplayWithoutAWindow) {
     EXPECT_TRUE(app::ParseCommandLine({"--calibrate", "1"}).options.RunsHeadless());
 }
 
+TEST(CommandLine, TakesTheScreenSize) {
+    app::ParseResult r = app::ParseCommandLine({"--headless", "--screen", "1080x2400"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.screenWidth, 1080);
+    EXPECT_EQ(r.options.screenHeight, 2400);
+    EXPECT_EQ(app::ParseCommandLine({}).options.screenWidth, 0) << "the host's default";
+}
+
 TEST(CommandLine, RefusesWrongArgumentsSayingWhy) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--fast"}, "unknown argument '--fast'"},
@@ -94,6 +102,11 @@ TEST(CommandLine, RefusesWrongArgumentsSayingWhy) {
         {{"--audio-out"}, "--audio-out needs a value"},
         {{"--headless", "--audio-out", "a.wav"}, "records the sound of a --script or --autoplay run"},
         {{"--calibrate", "1", "--audio-out", "a.wav"}, "records the sound of a --script or --autoplay run"},
+        {{"--screen", "720"}, "--screen needs WIDTHxHEIGHT"},
+        {{"--screen", "720x"}, "--screen needs WIDTHxHEIGHT"},
+        {{"--screen", "x1280"}, "--screen needs WIDTHxHEIGHT"},
+        {{"--screen", "10x1280"}, "each 64 to 8192"},
+        {{"--screen", "720x99999"}, "each 64 to 8192"},
     };
     for (const auto& [args, expected] : cases) {
         SCOPED_TRACE(args.front());

@@ -8,6 +8,8 @@
 #include "content/boot/GameContent.h"
 #include "content/driver/Driver.h"
 #include "content/driver/DriverCommand.h"
+#include "duel/JoyStick.h"
+#include "platform/core/Prefab.h"
 #include "platform/store/Preferences.h"
 #include "support/TestWorld.h"
 
@@ -37,6 +39,15 @@ TEST(DriverCommand, ReadsEveryCommand) {
     EXPECT_FLOAT_EQ(drag.seconds, 0.25f);
 
     EXPECT_EQ(Command::Parse("tap 1 2", error).from, engine::Vector2(1, 2));
+    Command down = Command::Parse("down 5 6", error);
+    EXPECT_EQ(down.kind, Command::Kind::Down);
+    EXPECT_EQ(down.from, engine::Vector2(5, 6));
+    Command move = Command::Parse("move 7 8 0.5", error);
+    EXPECT_EQ(move.kind, Command::Kind::Move);
+    EXPECT_EQ(move.from, engine::Vector2(7, 8));
+    EXPECT_FLOAT_EQ(move.seconds, 0.5f);
+    EXPECT_FLOAT_EQ(Command::Parse("move 7 8", error).seconds, 0) << "one frame when no time is given";
+    EXPECT_EQ(Command::Parse("up", error).kind, Command::Kind::Up);
     EXPECT_EQ(Command::Parse("press LobbyWindow/PlayButton", error).text, "LobbyWindow/PlayButton");
     EXPECT_EQ(Command::Parse("screenshot out.png", error).text, "out.png");
     EXPECT_EQ(Command::Parse("state", error).kind, Command::Kind::State);
@@ -79,6 +90,11 @@ TEST(DriverCommand, ExplainsWhatItCannotUnderstand) {
         {"tap 1 y", "'y' is not a number"},
         {"drag 1 2 3 4", "drag takes X0 Y0 X1 Y1 SECONDS"},
         {"press", "press takes PATH"},
+        {"down 1", "down takes X Y"},
+        {"move 1", "move takes X Y [SECONDS]"},
+        {"move 1 2 3 4", "move takes X Y [SECONDS]"},
+        {"move 1 2 -3", "'-3' must be 0 or more"},
+        {"up 1 2", "up takes no arguments"},
         {"state now", "state takes no arguments"},
         {"screenshot", "screenshot takes FILE"},
         {"quit now", "quit takes no arguments"},
@@ -148,6 +164,51 @@ TEST(Driver, PressesAButtonByItsPathThroughAPointerClick) {
         "until player-turn 30\n");
     EXPECT_EQ(driver.Run(script), 1) << out.str();
     EXPECT_EQ(out.str(), "ok\nerror: no shown object at 'LobbyWindow/NoSuchButton'\nok\nok\nok\n");
+}
+
+// A held pointer: the aim shows in the state mid-drag, a second pointer is refused, and the shot
+// leaves on `up`.
+TEST(Driver, HoldsThePointerBetweenDownAndUpAndReportsTheAim) {
+    testing_support::TestWorld world;
+    engine::Preferences::OpenInMemory(world.runtime);
+    engine::Preferences::SetInt("LevelManager_tutorialFinished", 1);
+    world.runtime.SetBuildList(
+        content::BuildList(content::GameContent::Load(testing_support::SourceDir() / "assets")));
+    world.runtime.LoadSceneNow(0);
+    std::ostringstream out;
+    content::Driver driver(world.host, out);
+    std::istringstream setUp(
+        "up\n"
+        "move 1 1\n"
+        "until window LobbyWindow 5\n"
+        "press PlayButton\n"
+        "until player-turn 30\n");
+    EXPECT_EQ(driver.Run(setUp), 2) << out.str();
+    EXPECT_EQ(out.str(),
+              "error: up: no pointer is held (down first)\nerror: move: no pointer is held (down first)\n"
+              "ok\nok\nok\n");
+
+    // Straight down by the whole radius: the steepest angle at full power.
+    float radius = engine::FindObjectOfType<JoyStick>()->_joystickSo->RadiusInsideCircle();
+    std::ostringstream aim;
+    aim << "down 300 600\nmove 300 " << 600 - radius * 1.5f << " 0.3\ntap 10 10\nstate\n";
+    out.str("");
+    std::istringstream held(aim.str());
+    EXPECT_EQ(driver.Run(held), 1);
+    std::vector<std::string> lines;
+    std::istringstream answers(out.str());
+    for (std::string line; std::getline(answers, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << out.str();
+    EXPECT_EQ(lines[2], "error: tap: a pointer is held (up first)");
+    EXPECT_NE(lines[3].find("\"angle\":70"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find("\"power\":100"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find("\"state\":\"Aim\""), std::string::npos) << lines[3];
+
+    out.str("");
+    std::istringstream release("up\nwait 3\nstate\n");
+    EXPECT_EQ(driver.Run(release), 0);
+    EXPECT_EQ(out.str().find("\"state\":\"Aim\""), std::string::npos) << "the shot left: " << out.str();
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "content/boot/BuildList.h"
 #include "content/boot/GameContent.h"
+#include "duel/Archer.h"
 #include "duel/EnemyController.h"
 #include "duel/Health.h"
 #include "duel/JoyStick.h"
@@ -19,6 +22,8 @@
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Preferences.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Screen.h"
 #include "support/TestWorld.h"
 #include "ui/TutorialProjection.h"
 
@@ -73,6 +78,48 @@ TEST(LevelScene, BuildsEveryPieceTheDuelLooksUp) {
         EXPECT_NE(engine::Camera::main(), nullptr);
         auto tutorials = engine::FindObjectsOfType<TutorialProjection>();
         EXPECT_EQ(tutorials.size(), level.hasAimTutorial ? 1u : 0u);
+    }
+}
+
+// On every screen a full draw is a drag of at least 18% of the short side, and the angle moves at
+// most half a degree per pixel of drag.
+TEST(LevelScene, TheJoystickFitsTheScreenItIsOn) {
+    auto content = content::GameContent::Load(testing_support::SourceDir() / "assets");
+    struct Screen {
+        int width, height;
+    };
+    for (Screen screen :
+         {Screen{480, 800}, Screen{720, 1280}, Screen{1080, 2400}, Screen{1280, 720}, Screen{1440, 3200}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        testing_support::TestWorld world;
+        engine::Screen::SetSize(screen.width, screen.height);
+        engine::Preferences::OpenInMemory(world.runtime);
+        engine::Preferences::SetInt("LevelManager_tutorialFinished", 1);
+        world.runtime.SetBuildList(content::BuildList(content, {.startScene = "Level1"}));
+        ASSERT_TRUE(world.runtime.LoadSceneNow(world.runtime.BuildIndexOf("Level1")));
+        ASSERT_TRUE(world.RunUntil(
+            [] { return PlayerController::i && PlayerController::i->ControlActivated(); }, 60));
+        float shortSide = static_cast<float>(std::min(screen.width, screen.height));
+        Archer& archer = *PlayerController::i->Archer();
+        auto& events = engine::EventSystem::Get();
+        engine::Vector2 start(static_cast<float>(screen.width) * 0.5f,
+                              static_cast<float>(screen.height) * 0.6f);
+        events.PointerDown(start);
+        world.RunFrames(1);
+        // Just short of 18% to the left: not yet full power.
+        events.PointerMove(start - engine::Vector2(0.18f * shortSide - 1, 0));
+        world.RunFrames(1);
+        EXPECT_LT(archer.AttackPower(), 1);
+        // Straight down, pixel by pixel: the steepest change of angle.
+        float before = archer.AttackAngle();
+        for (int pixel = 1; pixel <= 20; ++pixel) {
+            events.PointerMove(start - engine::Vector2(0.18f * shortSide - 1, static_cast<float>(pixel)));
+            world.RunFrames(1);
+            EXPECT_LE(std::abs(archer.AttackAngle() - before), 0.5f + 1e-4f) << "pixel " << pixel;
+            before = archer.AttackAngle();
+        }
+        events.PointerUp(start);
+        world.RunFrames(1);
     }
 }
 

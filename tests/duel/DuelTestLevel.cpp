@@ -156,7 +156,8 @@ void DuelTestLevel::BuildLevel() {
     engine::RectTransform::Require(*area).Stretch();
     area->AddComponent<engine::Image>()->SetTint({1, 1, 1, 0});
     auto* joystick = area->AddComponent<JoyStick>();
-    joystick->_joystickSo = catalogue_.joystick;
+    // The joystick's pixel arithmetic on round numbers: a 50-pixel radius, a 10-pixel dead zone.
+    joystick->_joystickSo = std::make_shared<JoystickSO>();
     GameObject* ring = GameObject::Create("OutsideCircle", area->transform());
     auto& ringRect = engine::RectTransform::Require(*ring);
     ringRect.Place({0, 0}, {0.5f, 0.5f}, {0, 0}, {120, 120});
@@ -232,7 +233,7 @@ engine::VirtualCamera* DuelTestLevel::arrowCamera() const {
 }
 
 Vector2 DuelTestLevel::DragOffsetFor(float angle, float power) const {
-    float r = catalogue_.joystick->RadiusInsideCircle();
+    float r = joystick()->_joystickSo->RadiusInsideCircle();
     float dy = -angle / 85.0f;
     float dx = std::sqrt(std::max(power * power - dy * dy, 0.0f));
     return Vector2(dx, dy) * r;

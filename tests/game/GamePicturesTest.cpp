@@ -126,6 +126,7 @@ TEST(GamePictures, BothArchersAndTheDottedPreviewAreOnScreenWhileAimingInLandsca
     content::Driver(game.world.host, state).Execute("state");
     ASSERT_TRUE(turn) << state.str() << game.world.log.errors.size()
                       << (game.world.log.errors.empty() ? "" : game.world.log.errors[0]);
+    game.world.RunFor(1.5f);  // the blend to the player camera
     content::GameInput input(game.world.host);
     Vector2 from(static_cast<float>(game.kWidth) * 0.5f, static_cast<float>(game.kHeight) * 0.35f);
     input.Hold(from);

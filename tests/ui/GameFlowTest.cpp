@@ -8,6 +8,7 @@
 #include "content/boot/BuildList.h"
 #include "content/boot/GameContent.h"
 #include "duel/Archer.h"
+#include "duel/JoyStick.h"
 #include "duel/PlayerController.h"
 #include "foundation/ManagersSystem.h"
 #include "foundation/UIManager.h"
@@ -66,7 +67,7 @@ TEST(GameFlow, TheTutorialLevelIsPlayedThroughTheWindowsBackToTheLobby) {
     EXPECT_FALSE(game.IsInside(engine::EventSystem::Get().Raycast(touch), *window));
 
     // Drag towards the aim tutorial's target (30 degrees at half power): the aim locks onto it.
-    float radius = game.content->catalogue.joystick->RadiusInsideCircle();
+    float radius = engine::FindObjectOfType<JoyStick>()->_joystickSo->RadiusInsideCircle();
     float dy = -30.0f / 85.0f;
     engine::Vector2 offset = engine::Vector2(std::sqrt(std::max(0.25f - dy * dy, 0.0f)), dy) * radius;
     auto& events = engine::EventSystem::Get();

@@ -173,6 +173,24 @@ TEST(ArrowsPanel, ASlideInDuringASlideOutLeavesThePanelShown) {
     EXPECT_FLOAT_EQ(w.panelY(), 24);
 }
 
+TEST(TurnBanner, SaysWhoseTurnBeginsAndGoesAgain) {
+    Duel w;
+    engine::CanvasGroup& banner = *w.window()._turnBannerCG;
+    EXPECT_FALSE(banner.gameObject().activeSelf());
+    for (bool players : {true, false}) {
+        if (players)
+            PlayerController::i->eventOnStartTurn.Raise();
+        else
+            EnemyController::i->eventOnStartTurn.Raise();
+        w.world.RunFor(0.5f);
+        EXPECT_TRUE(Shown(&banner.gameObject()));
+        EXPECT_FLOAT_EQ(banner.alpha(), 1);
+        EXPECT_EQ(w.window()._turnBannerText->text, players ? "Your turn" : "Enemy's turn");
+        w.world.RunFor(1.5f);
+        EXPECT_FALSE(banner.gameObject().activeSelf()) << "gone before the turn is half over";
+    }
+}
+
 TEST(TutorialHint, ShowsOnlyInTheTutorialLevelAndFadesOut) {
     {
         Duel w;

@@ -49,6 +49,9 @@ struct TutorialLevel : WindowsWorld {
         tutorial->_projection = projection;
         tutorial->_playerProjection = PlayerController::i->_currentTurnProjection;
         tutorial->_parentForSpawnProjection = archer.ParentForSpawnProjection();
+        notice = engine::GameObject::Create("LockedNotice");
+        notice->SetActive(false);
+        tutorial->_lockedNotice = notice;
         targetProjection = projection;
     }
     Archer& archer() { return *PlayerController::i->Archer(); }
@@ -57,16 +60,18 @@ struct TutorialLevel : WindowsWorld {
         archer().UpdateShootParameters(angle, power, false);
         world.RunFrames(1);
     }
-    bool DotsActivated() {
-        for (const auto& dot : PlayerController::i->_currentTurnProjection->SpawnedDots())
+    bool DotsActivated(Projection* projection = nullptr) {
+        if (!projection) projection = PlayerController::i->_currentTurnProjection.get();
+        for (const auto& dot : projection->SpawnedDots())
             for (auto* mesh : dot->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
                 if (mesh->material != activated) return false;
-        return !PlayerController::i->_currentTurnProjection->SpawnedDots().empty();
+        return !projection->SpawnedDots().empty();
     }
 
     engine::MaterialRef activated = engine::Material::Create("activated", {0, 1, 0, 1}, 1);
     engine::Ref<TutorialProjection> tutorial;
     engine::Ref<Projection> targetProjection;
+    engine::Ref<engine::GameObject> notice;
 };
 
 }  // namespace
@@ -119,6 +124,23 @@ TEST(AimTutorial, LocksOnlyWhileBothDifferencesAreStrictlyBelowTheirTolerances) 
         EXPECT_FLOAT_EQ(w.archer().AttackAngle(), c.locks ? 30 : c.angle);
         EXPECT_FLOAT_EQ(w.archer().AttackPower(), c.locks ? 0.75f : c.power);
     }
+}
+
+TEST(AimTutorial, TheLockTurnsBothPathsAndShowsItsNoticeUntilTheShot) {
+    TutorialLevel w({30, 0.75f});
+    w.world.RunFrames(3);
+    w.archer().StartAim();
+    w.Aim(10, 0.3f);
+    EXPECT_FALSE(w.DotsActivated(w.targetProjection.get()));
+    EXPECT_FALSE(w.notice->activeSelf());
+    w.Aim(30, 0.75f);
+    ASSERT_TRUE(w.tutorial->LockActivated());
+    EXPECT_TRUE(w.DotsActivated());
+    EXPECT_TRUE(w.DotsActivated(w.targetProjection.get())) << "the path to match turns too";
+    EXPECT_TRUE(w.notice->activeSelf());
+    // What the archer's shot calls.
+    w.tutorial->Hide(nullptr);
+    EXPECT_FALSE(w.notice->activeSelf()) << "gone with the shot";
 }
 
 TEST(AimTutorial, EngagesOncePerLevel) {

@@ -102,13 +102,58 @@ bool Driver::Execute(const std::string& line) {
             return true;
         }
         case DriverCommand::Kind::Press:
+            if (held_) {
+                error = "press: a pointer is held (up first)";
+                answer(false);
+                return true;
+            }
             answer(input_.Press(c.text, error));
             return true;
+        case DriverCommand::Kind::Down:
+            if (held_) {
+                error = "down: the pointer is already held (up first)";
+                answer(false);
+                return true;
+            }
+            input_.Hold(c.from);
+            held_ = c.from;
+            answer(true);
+            return true;
+        case DriverCommand::Kind::Move:
+            if (!held_) {
+                error = "move: no pointer is held (down first)";
+                answer(false);
+                return true;
+            }
+            input_.MoveAlong(*held_, c.from, c.seconds);
+            held_ = c.from;
+            answer(true);
+            return true;
+        case DriverCommand::Kind::Up:
+            if (!held_) {
+                error = "up: no pointer is held (down first)";
+                answer(false);
+                return true;
+            }
+            input_.Release(*held_);
+            held_.reset();
+            answer(true);
+            return true;
         case DriverCommand::Kind::Tap:
+            if (held_) {
+                error = "tap: a pointer is held (up first)";
+                answer(false);
+                return true;
+            }
             input_.Tap(c.from);
             answer(true);
             return true;
         case DriverCommand::Kind::Drag:
+            if (held_) {
+                error = "drag: a pointer is held (up first)";
+                answer(false);
+                return true;
+            }
             input_.Drag(c.from, c.to, c.seconds);
             answer(true);
             return true;

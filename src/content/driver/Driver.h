@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "content/driver/DriverCommand.h"
@@ -40,6 +41,7 @@ private:
     struct Pictures;
     std::unique_ptr<Pictures> pictures_;
     int failures_ = 0;
+    std::optional<engine::Vector2> held_;  // where the pointer of `down` is, until `up`
 };
 
 }  // namespace content

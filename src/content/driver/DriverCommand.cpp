@@ -104,6 +104,17 @@ DriverCommand DriverCommand::Parse(const std::string& line, std::string& error) 
             !position(3, c.to.x) || !position(4, c.to.y) || !bounded(5, c.seconds, kDragSeconds))
             return fail(error);
         c.kind = Kind::Drag;
+    } else if (verb == "down") {
+        if (!needs(2, "X Y") || !position(1, c.from.x) || !position(2, c.from.y)) return fail(error);
+        c.kind = Kind::Down;
+    } else if (verb == "move") {
+        if (args != 2 && args != 3) return fail("move takes X Y [SECONDS]");
+        if (!position(1, c.from.x) || !position(2, c.from.y)) return fail(error);
+        if (args == 3 && !bounded(3, c.seconds, kDragSeconds)) return fail(error);
+        c.kind = Kind::Move;
+    } else if (verb == "up") {
+        if (!needs(0, "no arguments")) return fail(error);
+        c.kind = Kind::Up;
     } else if (verb == "state") {
         if (!needs(0, "no arguments")) return fail(error);
         c.kind = Kind::State;

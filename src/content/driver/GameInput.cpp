@@ -31,10 +31,14 @@ void GameInput::Release(engine::Vector2 position) {
 
 void GameInput::Drag(engine::Vector2 from, engine::Vector2 to, float seconds) {
     Hold(from);
+    MoveAlong(from, to, seconds);
+    Release(to);
+}
+
+void GameInput::MoveAlong(engine::Vector2 from, engine::Vector2 to, float seconds) {
     int steps = std::max(1, static_cast<int>(std::ceil(seconds / host_.frameStep())));
     for (int i = 1; i <= steps; ++i)
         MoveTo(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-    Release(to);
 }
 
 std::string GameInput::PathOf(const engine::GameObject& object) {

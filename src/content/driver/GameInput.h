@@ -22,6 +22,9 @@ public:
     /// Pointer down and the frames of `seconds`, without letting go (the caller ends with Release).
     void Hold(engine::Vector2 position);
     void MoveTo(engine::Vector2 position);
+    /// A held pointer from `from` to `to`: one move a frame along the straight line for `seconds` (at
+    /// least one move).
+    void MoveAlong(engine::Vector2 from, engine::Vector2 to, float seconds);
     void Release(engine::Vector2 position);
 
     /// The active object whose path of names from its root ends with `path` ("LobbyWindow/Play"

@@ -1,5 +1,7 @@
 #include "content/driver/GameState.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "duel/Archer.h"
@@ -137,8 +139,14 @@ std::string DescribeGame(const TurnWatch& turns) {
                               {"selectedBowSkin", Name(inventory->SelectedBowSkin())},
                               {"arrows", arrows}};
     }
-    if (PlayerController* player = PlayerController::i.get())
+    if (PlayerController* player = PlayerController::i.get()) {
         state["player"] = Archer(player->Health(), player->Archer(), player->EffectsHandler());
+        // The aim in the in-game window's own numbers: whole degrees and a whole percent.
+        if (::Archer* archer = player->Archer()) {
+            state["player"]["angle"] = std::lround(archer->AttackAngle());
+            state["player"]["power"] = std::lround(archer->AttackPower() * 100.0f);
+        }
+    }
     if (EnemyController* enemy = EnemyController::i.get())
         state["enemy"] = Archer(enemy->Health(), enemy->Archer(), enemy->EffectsHandler());
     state["turn"] = turns.Turn();

@@ -1,17 +1,21 @@
 #include "content/levels/LevelSceneBuilder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/prefabs/ArcherPrefab.h"
 #include "content/prefabs/ArrowPrefab.h"
 #include "content/prefabs/MoveableObstaclePrefab.h"
+#include "content/prefabs/ShapeSprites.h"
 #include "content/prefabs/TrajectoryDotPrefab.h"
 #include "content/sounds/SoundCues.h"
 #include "duel/Archer.h"
 #include "duel/Arrow.h"
+#include "duel/CameraFraming.h"
 #include "duel/EnemyController.h"
 #include "duel/Health.h"
 #include "duel/JoyStick.h"
+#include "duel/JoyStickTether.h"
 #include "duel/LevelController.h"
 #include "duel/MoveableObstacle.h"
 #include "duel/PlayerController.h"
@@ -30,8 +34,13 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Text.h"
+#include "ui/DamageNumbers.h"
+#include "ui/EnemyMarker.h"
 #include "ui/TutorialProjection.h"
 
+using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
@@ -40,7 +49,11 @@ namespace content {
 namespace {
 
 const engine::MaterialRef& GroundMaterial() {
-    static auto m = engine::Material::Create("ground", {0.42f, 0.62f, 0.3f, 1});
+    static auto m = [] {
+        auto ground = engine::Material::Create("ground", {0.42f, 0.62f, 0.3f, 1});
+        ground->variation = 1;
+        return ground;
+    }();
     return m;
 }
 const engine::MaterialRef& RockMaterial() {
@@ -155,6 +168,25 @@ engine::RectTransform& UiRect(const char* name, engine::Transform& parent) {
     return engine::RectTransform::Require(*GameObject::Create(name, parent));
 }
 
+// The catalogue's radii are for a screen whose short side is this many pixels; others scale.
+constexpr float kJoystickReferenceSide = 1080;
+// Never smaller: the steepest aim (85 degrees at the ring's edge) then moves at most 0.5 degrees
+// per pixel on small screens too.
+constexpr float kMinJoystickRadius = 172;
+
+float ShortSide() {
+    return static_cast<float>(std::min(engine::Screen::width(), engine::Screen::height()));
+}
+
+engine::Image& UiImage(const char* name, engine::Transform& parent, Color color,
+                       std::shared_ptr<const engine::Sprite> sprite = nullptr) {
+    auto* image = UiRect(name, parent).gameObject().AddComponent<engine::Image>();
+    image->color = color;
+    image->sprite = std::move(sprite);
+    image->raycastTarget = false;
+    return *image;
+}
+
 // The touch area covers the screen; the ring is placed in screen pixels from the bottom-left corner.
 JoyStick* BuildJoystick(const std::shared_ptr<const JoystickSO>& settings) {
     GameObject* canvasObject = GameObject::Create("JoystickCanvas");
@@ -165,22 +197,136 @@ JoyStick* BuildJoystick(const std::shared_ptr<const JoystickSO>& settings) {
     auto* touch = area.gameObject().AddComponent<engine::Image>();
     touch->color = {0, 0, 0, 0};
     auto* joystick = area.gameObject().AddComponent<JoyStick>();
-    if (settings) joystick->_joystickSo = settings;
-    float radius = joystick->_joystickSo->RadiusInsideCircle();
+    // Pixels on this screen: a drag for full power is the same share of the screen on every phone.
+    auto scaled = std::make_shared<JoystickSO>(settings ? *settings : JoystickSO());
+    float scale = ShortSide() / kJoystickReferenceSide;
+    if (scaled->_radiusInsideCircle > 0)
+        scale = std::max(scale, kMinJoystickRadius / scaled->_radiusInsideCircle);
+    scaled->_radiusInsideCircle *= scale;
+    scaled->_minActiveRadius *= scale;
+    joystick->_joystickSo = scaled;
+    float radius = scaled->RadiusInsideCircle();
 
-    engine::RectTransform& ring = UiRect("OutsideCircle", area.transform());
-    ring.Place({0, 0}, {0.5f, 0.5f}, {0, 0}, {radius * 2.4f, radius * 2.4f});
-    auto* ringImage = ring.gameObject().AddComponent<engine::Image>();
-    ringImage->color = {1, 1, 1, 0.25f};
-    ringImage->raycastTarget = false;
-    engine::RectTransform& knob = UiRect("InsideCircle", ring.transform());
-    knob.Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {radius * 0.9f, radius * 0.9f});
-    auto* knobImage = knob.gameObject().AddComponent<engine::Image>();
-    knobImage->color = {1, 1, 1, 0.6f};
-    knobImage->raycastTarget = false;
+    // The knob's centre reaches the ring's outline at full power.
+    engine::Image& ringImage =
+        UiImage("OutsideCircle", area.transform(), {1, 1, 1, 0.55f}, ShapeSprites::Ring());
+    engine::RectTransform& ring = ringImage.rectTransform();
+    ring.Place({0, 0}, {0.5f, 0.5f}, {0, 0}, {radius * 2.1f, radius * 2.1f});
+    engine::Image& band = UiImage("Tether", ring.transform(), {1, 1, 1, 0.45f});
+    band.rectTransform().Place({0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {0, std::max(4.0f, radius * 0.12f)});
+    UiImage("Centre", ring.transform(), {1, 1, 1, 0.6f}, ShapeSprites::Disc())
+        .rectTransform()
+        .Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {radius * 0.2f, radius * 0.2f});
+    engine::Image& knobImage =
+        UiImage("InsideCircle", ring.transform(), {1, 1, 1, 0.9f}, ShapeSprites::Disc());
+    engine::RectTransform& knob = knobImage.rectTransform();
+    knob.Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {radius * 0.7f, radius * 0.7f});
+    auto* tether = ring.gameObject().AddComponent<JoyStickTether>();
+    tether->_knob = &knob;
+    tether->_band = &band.rectTransform();
     joystick->_outsideCircle = &ring;
     joystick->_insideCircle = &knob;
     return joystick;
+}
+
+// The edge marker's canvas is in screen pixels, over the joystick and under the windows.
+void BuildEnemyMarker(GameObject& player, GameObject& enemy) {
+    GameObject* canvasObject = GameObject::Create("EnemyMarkerCanvas");
+    engine::RectTransform::Require(*canvasObject).Stretch();
+    canvasObject->AddComponent<engine::Canvas>()->sortingOrder = -5;
+    float unit = ShortSide() / kJoystickReferenceSide;
+    engine::RectTransform& marker = UiRect("EnemyMarker", canvasObject->transform());
+    marker.Place({0, 0}, {0.5f, 0.5f}, {0, 0}, {150 * unit, 150 * unit});
+    UiImage("Backdrop", marker.transform(), {0.1f, 0.1f, 0.12f, 0.55f}, ShapeSprites::Disc())
+        .rectTransform()
+        .Stretch();
+    engine::RectTransform& pointer =
+        UiImage("Pointer", marker.transform(), {0.95f, 0.35f, 0.28f, 1}, ShapeSprites::Pointer())
+            .rectTransform();
+    pointer.Place({0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {44 * unit, 44 * unit});
+    auto* text = UiRect("Distance", marker.transform()).gameObject().AddComponent<engine::Text>();
+    text->rectTransform().Stretch();
+    text->fontSize = 44 * unit;
+    text->alignment = engine::TextAnchor::MiddleCenter;
+    text->color = {1, 1, 1, 1};
+    auto* component = canvasObject->AddComponent<EnemyMarker>();
+    component->_target = &enemy.transform();
+    component->_targetHealth = enemy.GetComponent<Health>();
+    component->_from = &player.transform();
+    component->_marker = &marker;
+    component->_pointer = &pointer;
+    component->_pointerInset = 8 * unit;
+    component->_distanceText = text;
+    component->_inset = 110 * unit;
+    marker.gameObject().SetActive(false);
+}
+
+// Over the archers, in screen pixels: what each blow cost.
+void BuildDamageNumbers(GameObject& player, GameObject& enemy) {
+    GameObject* canvasObject = GameObject::Create("DamageNumbersCanvas");
+    engine::RectTransform::Require(*canvasObject).Stretch();
+    canvasObject->AddComponent<engine::Canvas>()->sortingOrder = -3;
+    auto* numbers = canvasObject->AddComponent<DamageNumbers>();
+    float unit = ShortSide() / kJoystickReferenceSide;
+    numbers->_fontSize = 72 * unit;
+    numbers->_rise = 160 * unit;
+    for (GameObject* archer : {&player, &enemy})
+        numbers->_targets.push_back({archer->GetComponent<Health>(), &archer->transform(), 1.3f});
+}
+
+// Wide screens see the whole stage side on, from the middle; tall ones see it from behind the
+// player's shoulder and above, so the flight towards the enemy runs into the depth of the picture
+// and over the hills between them.
+void BuildCameraFraming(GameObject& player, GameObject& enemy, engine::VirtualCamera& playerCamera,
+                        engine::VirtualCamera& arrowCamera) {
+    GameObject* object = GameObject::Create("CameraFraming");
+    GameObject* follow = GameObject::Create("PlayerCameraTarget", object->transform());
+    GameObject* lookAt = GameObject::Create("PlayerCameraLookAt", object->transform());
+    playerCamera.follow = &follow->transform();
+    playerCamera.lookAt = &lookAt->transform();
+    auto* framing = object->AddComponent<CameraFraming>();
+    framing->_player = &player.transform();
+    framing->_enemy = &enemy.transform();
+    framing->_playerCamera = &playerCamera;
+    framing->_arrowCamera = &arrowCamera;
+    framing->_followPoint = &follow->transform();
+    framing->_lookAtPoint = &lookAt->transform();
+    framing->_wide = {.followAlong = 0.5f,
+                      .followMetres = 0,
+                      .height = 3,
+                      .lookAlong = 0.5f,
+                      .lookHeight = 2.5f,
+                      .spanAlong = 0.5f,
+                      .spanMetres = 3.5f};
+    framing->_tall = {.followAlong = 0,
+                      .followMetres = -14,
+                      .height = 7,
+                      .lookAlong = 0.55f,
+                      .lookHeight = 1.5f,
+                      .spanAlong = 0.1f,
+                      .spanMetres = 6.3f};
+    framing->_fitDepth = 16;
+    framing->Frame();
+}
+
+// In screen pixels, clear of the stage and of the thumb: low on a wide screen, high on a tall one.
+GameObject* BuildLockedNotice() {
+    GameObject* canvasObject = GameObject::Create("AimTutorialCanvas");
+    engine::RectTransform::Require(*canvasObject).Stretch();
+    canvasObject->AddComponent<engine::Canvas>()->sortingOrder = -4;
+    float unit = ShortSide() / kJoystickReferenceSide;
+    engine::RectTransform& box = UiRect("LockedNotice", canvasObject->transform());
+    float height = engine::Screen::width() >= engine::Screen::height() ? 0.3f : 0.62f;
+    box.Place({0.5f, height}, {0.5f, 0.5f}, {0, 0}, {760 * unit, 110 * unit});
+    UiImage("Backdrop", box.transform(), {0.1f, 0.45f, 0.15f, 0.85f}).rectTransform().Stretch();
+    auto* text = UiRect("Text", box.transform()).gameObject().AddComponent<engine::Text>();
+    text->rectTransform().Stretch();
+    text->text = "Locked on! Let go to shoot.";
+    text->fontSize = 48 * unit;
+    text->alignment = engine::TextAnchor::MiddleCenter;
+    text->color = {1, 1, 1, 1};
+    box.gameObject().SetActive(false);
+    return &box.gameObject();
 }
 
 Projection* BuildTargetProjection(engine::Transform& parent) {
@@ -188,7 +334,8 @@ Projection* BuildTargetProjection(engine::Transform& parent) {
     auto* projection = object->AddComponent<Projection>();
     GameObject* dots = GameObject::Create("Dots", object->transform());
     projection->_parentForDots = &dots->transform();
-    projection->_dotTemplate = TrajectoryDotPrefab();
+    // Bigger and orange: the path to match stands apart from the player's own white one.
+    projection->_dotTemplate = TrajectoryDotPrefab({1, 0.55f, 0.1f, 0.9f}, 0.3f);
     projection->_powerMultiplier = engine::Time::fixedDeltaTime() / kArrowMass;
     projection->distanceBetweenPoints = 0.05f;
     projection->projectionDistance = 1.5f;
@@ -204,7 +351,8 @@ void BuildAimTutorial(const LevelData::AimTutorial& aim, GameObject& playerArche
     tutorial->_power = aim.power;
     tutorial->_angleToleranceToActivate = aim.angleTolerance;
     tutorial->_powerToleranceToActivate = aim.powerTolerance;
-    tutorial->_dotsActivatedMaterial = engine::Material::Create("dot-locked", {0.3f, 1, 0.35f, 1}, 1);
+    tutorial->_dotsActivatedMaterial = engine::Material::Create("dot-locked", {0.2f, 1, 0.3f, 1}, 1);
+    tutorial->_lockedNotice = BuildLockedNotice();
     tutorial->_archer = archer;
     tutorial->_projection = BuildTargetProjection(object->transform());
     tutorial->_playerProjection = player->_currentTurnProjection;
@@ -249,13 +397,15 @@ void LevelSceneBuilder::Build(const LevelData& level, const LevelSceneAssets& as
     // The arrow camera is live through the introduction; the player camera takes over each turn.
     engine::VirtualCamera* playerCamera =
         BuildVirtualCamera("PlayerVirtualCamera", level.camera.playerOffset, level.camera.fieldOfView, 0);
-    playerCamera->follow = &player->transform();
     engine::VirtualCamera* arrowCamera =
         BuildVirtualCamera("ArrowVirtualCamera", level.camera.arrowOffset, level.camera.fieldOfView, 1);
     arrowCamera->follow = &player->transform();
     arrowCamera->lookAt = &cameraPoint->transform();
     controller->_playerVirtualCamera = playerCamera;
     controller->_arrowVirtualCamera = arrowCamera;
+    BuildCameraFraming(*player, *enemy, *playerCamera, *arrowCamera);
+    BuildEnemyMarker(*player, *enemy);
+    BuildDamageNumbers(*player, *enemy);
 
     GameObject* mainCamera = GameObject::Create("Main Camera");
     mainCamera->SetTag("MainCamera");

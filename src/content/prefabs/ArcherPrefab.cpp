@@ -3,18 +3,23 @@
 #include "content/prefabs/ArcherSkinModel.h"
 #include "content/prefabs/ArrowPrefab.h"
 #include "content/prefabs/BowPrefab.h"
+#include "content/prefabs/EffectPrefabs.h"
+#include "content/prefabs/PrefabMeshes.h"
 #include "content/prefabs/TrajectoryDotPrefab.h"
 #include "content/sounds/SoundCues.h"
 #include "duel/ArcherSkinsManager.h"
 #include "duel/EffectsHandler.h"
 #include "duel/EnemyController.h"
 #include "duel/Health.h"
+#include "duel/HitFeedback.h"
 #include "duel/PlayerController.h"
 #include "duel/Projection.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -57,6 +62,9 @@ engine::Prefab<Archer> ArcherPrefab(ArcherSide side, const DuelAssets& assets) {
         auto* health = root->AddComponent<Health>();
         root->AddComponent<EffectsHandler>();
         AddArcherSounds(*root);
+        auto* feedback = root->AddComponent<HitFeedback>();
+        feedback->_flashMaterial = engine::Material::Create("hit-flash", {1, 0.35f, 0.3f, 1}, 0.9f);
+        feedback->_groundPuff = GroundPuffPrefab();
         auto* body = root->AddComponent<engine::Rigidbody>();
         body->SetIsKinematic(true);
         body->SetUseGravity(false);
@@ -66,6 +74,11 @@ engine::Prefab<Archer> ArcherPrefab(ArcherSide side, const DuelAssets& assets) {
         trunk->SetRadius(0.22f);
         trunk->SetHeight(1.7f);
         health->_maxHP = 3;
+        // A soft dark patch at the feet ties the archer to the ground and shows where it stands.
+        AddMesh(root->transform(), "BlobShadow", engine::MeshShape::Cylinder, {1.1f, 0.01f, 0.8f},
+                {0, 0, 0, 0.32f}, {0, 0.03f, 0})
+            ->GetComponent<engine::MeshRenderer>()
+            ->castShadows = false;
 
         archer->_attackPowerMultiplier = kArcherFullDrawForce;
         archer->_tensioningAnimationDuration = 0.25f;

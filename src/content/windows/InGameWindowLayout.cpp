@@ -117,11 +117,21 @@ InGameWindow& BuildInGameWindow(engine::Transform& parent) {
         &Label("PowerText", infoBox, {1, 0}, {1, 0}, {-20, 12}, {170, 60}, "0%", 40, TextAnchor::MiddleRight);
 
     // Below the archer info, clear of it on the lowest screens.
-    engine::Image& hint = Panel("TutorialHint", root, kTop, kTop, {0, -330}, {760, 150}, palette::kPanel);
-    FillLabel("Text", hint.transform(), "Drag anywhere to aim.\nLet go to shoot.", 36, 12);
+    engine::Image& hint = Panel("TutorialHint", root, kTop, kTop, {0, -330}, {760, 190}, palette::kPanel);
+    FillLabel("Text", hint.transform(),
+              "Drag to aim.\nMatch the big orange dots,\nlet go when they turn green.", 34, 12);
     auto* hintGroup = hint.gameObject().AddComponent<engine::CanvasGroup>();
     window._tutorialCG = hintGroup;
     hint.gameObject().SetActive(false);
+
+    // Below the middle: over the ground, clear of the stage, the hint and the bars.
+    engine::Image& banner =
+        Panel("TurnBanner", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -260}, {560, 120}, palette::kPanel);
+    window._turnBannerText = &FillLabel("Text", banner.transform(), "Your turn", 56, 10);
+    auto* bannerGroup = banner.gameObject().AddComponent<engine::CanvasGroup>();
+    bannerGroup->SetAlpha(0);
+    window._turnBannerCG = bannerGroup;
+    banner.gameObject().SetActive(false);
 
     // The dock's origin is the bottom edge: the panel rests just above it and hides just below it.
     engine::RectTransform& dock = Rect("ArrowPanelDock", root, kBottom, kBottom, {0, 0}, {0, 0});

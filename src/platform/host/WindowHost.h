@@ -24,10 +24,12 @@ struct PointerInput {
 /// losing focus runs the pause hooks, and coming back runs them with `false`.
 class WindowHost {
 public:
+    /// The window asked for; one larger than the display's usable area is shrunk to fit it, keeping its
+    /// shape. Phones give the whole screen whatever is asked.
     struct Settings {
         std::string title = "Archer Duel";
-        int width = 720;
-        int height = 1280;
+        int width = 1280;
+        int height = 720;
     };
 
     /// Returns nullptr, with the reason logged, when no window or GL ES 3 context can be had (for

@@ -16,6 +16,9 @@ struct Material {
     /// 0 lit by the scene light only, 1 fully self-lit (glows, effects, UI-like dots).
     float emission = 0;
     bool transparent = false;
+    /// 0 one flat colour; up to 1, patches of lighter and darker colour laid over the world (grass,
+    /// soil), so that a large surface shows its distance and slope.
+    float variation = 0;
 
     static std::shared_ptr<Material> Create(std::string name, Color color, float emission = 0) {
         auto m = std::make_shared<Material>();

@@ -24,6 +24,11 @@ struct CameraView {
 
     /// What `camera` sees (its placement and lens); the defaults above without a camera.
     static CameraView Of(const Camera* camera);
+    /// View-projection matrix for GL clip space (z mirrored: our frame is left-handed).
+    Matrix4x4 ViewProjection(float aspect) const;
+    /// Where `world` lands on a screen of `width` x `height` pixels, from its bottom-left corner; false
+    /// when it is behind the camera (then `pixel` is left alone). Points off the screen land outside it.
+    bool ToScreen(Vector3 world, int width, int height, Vector2& pixel) const;
 };
 
 /// An RGBA8 picture read back from a framebuffer, rows from the top. (Not the UI's Image component.)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/render/LineRenderer.h"
@@ -193,4 +194,34 @@ TEST(OffscreenRender, RenderersSharingAMeshKeepTheirOwnPlaceAndColour) {
     Color behindGlass = picture.At(80, 66);
     EXPECT_NEAR(behindGlass.r, 0.5f, 0.06f) << "white at half alpha over green";
     EXPECT_NEAR(behindGlass.g, 1.0f, 0.06f);
+}
+
+// A flat self-lit plane seen from above: one colour without variation, patches with it.
+TEST(OffscreenRender, AVariedMaterialShowsPatchesAcrossAFlatSurface) {
+    TestWorld world;
+    auto surface = OffscreenSurface::Create(120, 120);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    Renderer renderer;
+    auto material = Material::Create("ground", {0.4f, 0.6f, 0.3f, 1}, 1);
+    auto* ground = GameObject::Create("ground");
+    ground->AddComponent<MeshRenderer>(MeshShape::Plane, Vector3(60, 1, 60), material);
+    CameraView view;
+    view.position = {0, 30, 0};
+    view.rotation = Math::Euler(90, 0, 0);
+    auto spread = [&] {
+        renderer.DrawScene(view, 120, 120);
+        Picture image = renderer.ReadPixels(120, 120);
+        float lowest = 9, highest = 0;
+        for (int y = 10; y < 110; y += 4)
+            for (int x = 10; x < 110; x += 4) {
+                float g = image.At(x, y).g;
+                lowest = std::min(lowest, g);
+                highest = std::max(highest, g);
+            }
+        return highest - lowest;
+    };
+    EXPECT_LT(spread(), 0.02f);
+    material->variation = 1;
+    EXPECT_GT(spread(), 0.12f);
 }

@@ -32,15 +32,21 @@ layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aColor;
 layout(location = 10) in float aEmission;
+layout(location = 11) in float aVariation;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec4 vColor;
 out float vEmission;
+out float vVariation;
+out vec3 vWorld;
 void main() {
     vNormal = aNormalMatrix * aNormal;
     vColor = aColor;
     vEmission = aEmission;
-    gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0);
+    vVariation = aVariation;
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
 }
 )";
 
@@ -49,6 +55,8 @@ precision mediump float;
 in vec3 vNormal;
 in vec4 vColor;
 in float vEmission;
+in float vVariation;
+in vec3 vWorld;
 uniform vec3 uLightDirection;
 out vec4 outColor;
 void main() {
@@ -56,7 +64,18 @@ void main() {
     // Two-sided: generated shapes are drawn without culling.
     float diffuse = abs(dot(n, -uLightDirection));
     float light = mix(0.45 + 0.6 * diffuse, 1.0, vEmission);
-    outColor = vec4(vColor.rgb * light, vColor.a);
+    vec3 colour = vColor.rgb;
+    if (vVariation > 0.0) {
+        // Overlapping waves of three sizes read as patches of grass and soil, not as a grid.
+        vec2 p = vWorld.xz;
+        float patches = sin(p.x * 0.31 + sin(p.y * 0.23) * 2.0) * sin(p.y * 0.37 + sin(p.x * 0.19) * 2.0);
+        float tufts = sin(p.x * 1.7 + p.y * 0.9) * sin(p.y * 2.1 - p.x * 0.6);
+        float grain = sin(p.x * 7.3 + p.y * 3.1) * sin(p.y * 6.7 - p.x * 2.9);
+        float shade = 0.6 * patches + 0.3 * tufts + 0.1 * grain;
+        colour *= 1.0 + vVariation * 0.22 * shade;
+        colour = mix(colour, colour * vec3(1.15, 1.0, 0.7), vVariation * 0.25 * max(patches, 0.0));
+    }
+    outColor = vec4(colour * light, vColor.a);
 }
 )";
 
@@ -65,6 +84,7 @@ struct Instance {
     float normal[9];
     float color[4];
     float emission;
+    float variation;
 };
 
 Instance MakeInstance(const Matrix4x4& model, const Material& material) {
@@ -78,6 +98,7 @@ Instance MakeInstance(const Matrix4x4& model, const Material& material) {
     i.color[2] = c.b;
     i.color[3] = c.a;
     i.emission = material.emission;
+    i.variation = material.variation;
     return i;
 }
 
@@ -93,7 +114,8 @@ void PointInstances(std::size_t first) {
         glVertexAttribPointer(6 + k, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + k * 12));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
     glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
-    for (GLuint loc = 2; loc <= 10; ++loc) {
+    glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, variation)));
+    for (GLuint loc = 2; loc <= 11; ++loc) {
         glEnableVertexAttribArray(loc);
         glVertexAttribDivisor(loc, 1);
     }
@@ -283,11 +305,7 @@ Renderer::~Renderer() {
 }
 
 Matrix4x4 Renderer::ViewProjection(const CameraView& view, float aspect) {
-    Matrix4x4 cameraToWorld = Math::TRS(view.position, view.rotation, Vector3(1));
-    Matrix4x4 mirrorZ = glm::scale(Matrix4x4(1.0f), Vector3(1, 1, -1));
-    Matrix4x4 projection =
-        glm::perspective(glm::radians(view.fieldOfView), aspect, view.nearClip, view.farClip);
-    return projection * mirrorZ * glm::inverse(cameraToWorld);
+    return view.ViewProjection(aspect);
 }
 
 void Renderer::DrawScene(const CameraView& view, int width, int height) {
