@@ -9,12 +9,16 @@
 #include "content/boot/BuildList.h"
 #include "content/boot/GameContent.h"
 #include "content/older_framework/OlderFrameworkScenes.h"
+#include "platform/core/Failure.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/store/Preferences.h"
 
 namespace {
+
+// Failed on an exception nothing else caught; distinct from the usage (2) and ordinary (1) failures.
+constexpr int kFailed = 70;
 
 int PrintSave() {
     for (const engine::Preferences::Entry& e : engine::Preferences::AllEntries()) {
@@ -34,9 +38,7 @@ int PrintSave() {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::ParseCommandLine(args);
     if (!parsed.error.empty()) {
@@ -84,8 +86,31 @@ int main(int argc, char** argv) {
         return app::RunCalibration(runtime, content, options.calibrate, options.seed ? *options.seed : 1);
 
     runtime.SetBuildList(content::BuildList(content));
-    if (!options.script.empty()) return app::RunScript(runtime, options.script);
-    if (options.autoplay > 0) return app::RunAutoplay(runtime, options.autoplay);
-    if (options.headless) return app::RunHeadless(runtime);
-    return app::RunWindow(runtime);
+    try {
+        if (!options.script.empty()) return app::RunScript(runtime, options.script);
+        if (options.autoplay > 0) return app::RunAutoplay(runtime, options.autoplay);
+        if (options.headless) return app::RunHeadless(runtime);
+        return app::RunWindow(runtime);
+    } catch (...) {
+        // What the frame loop's own guards did not catch: keep what the player owns, then stop.
+        engine::ReportFailure(nullptr, "archer-duel");
+        try {
+            engine::Preferences::Save();
+        } catch (...) {
+            engine::ReportFailure(nullptr, "saving before the stop");
+        }
+        return kFailed;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (...) {
+        // Before the runtime exists, or from its teardown: nothing is left to save.
+        engine::ReportFailure(nullptr, "archer-duel");
+        return kFailed;
+    }
 }

@@ -4,8 +4,17 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 namespace engine {
+
+namespace detail {
+/// A Ref to a destroyed object was dereferenced: logs the type and the call site, then
+/// stops debug and sanitizer builds at once (release builds go on to the null dereference).
+[[gnu::noinline]] void DeadRef(const std::type_info& type);
+/// Whether DeadRef stops the program in this build.
+bool DeadRefStops();
+}  // namespace detail
 
 /// Shared between an object and every weak reference to it; cleared when the object is destroyed.
 struct LifeToken {
@@ -53,8 +62,14 @@ public:
 
     /// The target, or nullptr once it has been destroyed.
     T* get() const { return life_ && life_->alive ? target_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Inlined always, so that DeadRef's return address is the dereference's call site.
+    [[gnu::always_inline]] T* operator->() const {
+        T* target = get();
+        if (!target) [[unlikely]]
+            detail::DeadRef(typeid(T));
+        return target;
+    }
+    [[gnu::always_inline]] T& operator*() const { return *operator->(); }
     explicit operator bool() const { return get() != nullptr; }
     operator T*() const { return get(); }
 
