@@ -4,6 +4,12 @@ set(ARCHER_WARNINGS -Wall -Wextra)
 if(ARCHER_WERROR)
   list(APPEND ARCHER_WARNINGS -Werror)
 endif()
+# GCC 12 at -O3 reports overlapping memcpy inside std::string's operator+ (GCC bug 105329, a -Wrestrict
+# false positive in libstdc++'s own code); only that compiler's release builds leave the check out.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND ARCHER_WARNINGS $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 
 if(ARCHER_SANITIZE)
   # `undefined` leaves out the float checks (and, with GCC, the strict array bounds): a NaN or huge

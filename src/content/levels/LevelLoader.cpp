@@ -50,7 +50,9 @@ const char* TypeName(const json& value) {
 void OnlyKeys(const json& object, const Where& where, std::initializer_list<const char*> allowed) {
     if (!object.is_object()) where.Fail(std::string("must be an object, not ") + TypeName(object));
     for (const auto& [key, value] : object.items()) {
-        bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
+        // Named through an init-capture: Clang 14 cannot capture a structured binding.
+        bool known =
+            std::any_of(allowed.begin(), allowed.end(), [&name = key](const char* a) { return name == a; });
         if (!known) where.At(key).Fail("unknown field");
     }
 }
@@ -114,7 +116,8 @@ LevelData::Archer ReadArcher(const json& value, const Where& where,
     keys.insert(keys.end(), extra.begin(), extra.end());
     if (!value.is_object()) where.Fail(std::string("must be an object, not ") + TypeName(value));
     for (const auto& [key, v] : value.items())
-        if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) == keys.end())
+        if (std::find_if(keys.begin(), keys.end(), [&name = key](const char* k) { return name == k; }) ==
+            keys.end())
             where.At(key).Fail("unknown field");
     LevelData::Archer archer;
     archer.position = Vec3(Required(value, "position", where), where.At("position"));
