@@ -22,7 +22,8 @@ BaseConfig* ConfigSystem::FindOrLog(const std::type_info& type) {
 
 void ConfigSystem::FillDictionaryDataFromList() {
     for (const auto& config : _configs) {
-        if (!config) continue;
-        _configsDictionary.try_emplace(typeid(*config), config.get());
+        auto* target = config.get();
+        if (!target) continue;
+        _configsDictionary.try_emplace(typeid(*target), target);
     }
 }

@@ -16,7 +16,8 @@ BaseConfig* LevelConfigSystem::Find(const std::type_info& type) {
 
 void LevelConfigSystem::FillDictionaryDataFromList() {
     for (const auto& config : _configs) {
-        if (!config) continue;
-        _configsDictionary.try_emplace(typeid(*config), config.get());
+        auto* target = config.get();
+        if (!target) continue;
+        _configsDictionary.try_emplace(typeid(*target), target);
     }
 }

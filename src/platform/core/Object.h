@@ -77,7 +77,12 @@ public:
     bool operator==(const Ref<U>& other) const {
         return get() == other.get();
     }
-    bool operator==(const T* other) const { return get() == other; }
+    // A template, so that a plain pointer of any convertible type matches exactly: against the built-in
+    // pointer comparison through `operator T*` a `const T*` parameter would be ambiguous.
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, const T*>>>
+    bool operator==(U* other) const {
+        return get() == other;
+    }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
 private:
