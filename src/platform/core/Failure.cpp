@@ -18,9 +18,12 @@ std::string_view NameForLog(const Object* object) {
     return "(object)";
 }
 
-void ReportFailure(const Object* owner, std::string_view what) noexcept {
+void ReportFailure(const Object* owner, std::string_view what, bool ownerDestroyed) noexcept {
     try {
-        std::string line = "'" + std::string(NameForLog(owner)) + "': " + std::string(what) + " failed: ";
+        std::string line;
+        if (owner || ownerDestroyed)
+            line = "'" + std::string(ownerDestroyed ? "(destroyed object)" : NameForLog(owner)) + "': ";
+        line += std::string(what) + " failed: ";
         try {
             throw;
         } catch (const std::exception& e) {

@@ -66,8 +66,9 @@ bool detail::DeadRefStops() {
 #endif
 }
 
-void detail::DeadRef(const std::type_info& type) {
-    std::string line = "Ref<" + Demangled(type.name()) + "> used after its object was destroyed, in " +
+void detail::DeadRef(const std::type_info& type, bool everSet) {
+    std::string line = "Ref<" + Demangled(type.name()) + ">" +
+                       (everSet ? " used after its object was destroyed, in " : " used while empty, in ") +
                        CallSite(__builtin_return_address(0));
     Log::Error(line);
     if (DeadRefStops()) {

@@ -9,9 +9,10 @@
 namespace engine {
 
 namespace detail {
-/// A Ref to a destroyed object was dereferenced: logs the type and the call site, then
-/// stops debug and sanitizer builds at once (release builds go on to the null dereference).
-[[gnu::noinline]] void DeadRef(const std::type_info& type);
+/// A Ref to a destroyed object (or an empty one, `everSet` false) was dereferenced: logs the type and
+/// the call site, then stops debug and sanitizer builds at once (release builds go on to the null
+/// dereference).
+[[gnu::noinline]] void DeadRef(const std::type_info& type, bool everSet);
 /// Whether DeadRef stops the program in this build.
 bool DeadRefStops();
 }  // namespace detail
@@ -66,7 +67,7 @@ public:
     [[gnu::always_inline]] T* operator->() const {
         T* target = get();
         if (!target) [[unlikely]]
-            detail::DeadRef(typeid(T));
+            detail::DeadRef(typeid(T), life_ != nullptr);
         return target;
     }
     [[gnu::always_inline]] T& operator*() const { return *operator->(); }

@@ -96,3 +96,18 @@ TEST(Failures, AThrowingRoutineEndsAloneAndItsOwnerGoesOn) {
     EXPECT_EQ(thrower->updates, 3);
     EXPECT_EQ(world.runtime.routineCount(), 0u);
 }
+
+TEST(Failures, AHookThatDestroysItsOwnObjectBeforeThrowingIsStillReported) {
+    struct SelfEnder : Behaviour {
+        void Update() override {
+            DestroyImmediate(&gameObject());
+            throw std::runtime_error("no record");
+        }
+    };
+    TestWorld world;
+    GameObject::Create("ender")->AddComponent<SelfEnder>();
+    auto* bystander = GameObject::Create("bystander")->AddComponent<Bystander>();
+    world.RunFrames(2);
+    EXPECT_TRUE(world.log.Contains("'(destroyed object)': Update failed: no record"));
+    EXPECT_EQ(bystander->updates, 2);
+}
