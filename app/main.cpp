@@ -12,6 +12,7 @@
 #include "content/boot/BuildList.h"
 #include "content/boot/GameContent.h"
 #include "content/older_framework/OlderFrameworkScenes.h"
+#include "platform/core/Failure.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
@@ -23,6 +24,9 @@
 #include "platform/ui/Screen.h"
 
 namespace {
+
+// Failed on an exception nothing else caught; distinct from the usage (2) and ordinary (1) failures.
+constexpr int kFailed = 70;
 
 // Only looks: never creates, moves or changes a file. Values are escaped so that each key stays one line.
 int PrintSave(const std::filesystem::path& save) {
@@ -59,9 +63,7 @@ int RefuseToStart(const std::filesystem::path& save, const std::string& problem,
     return 1;
 }
 
-}  // namespace
-
-int SDL_main(int argc, char* argv[]) {
+int Main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::ParseCommandLine(args);
     if (!parsed.error.empty()) {
@@ -117,8 +119,31 @@ int SDL_main(int argc, char* argv[]) {
 
     runtime.SetBuildList(content::BuildList(content));
     if (!options.audioOut.empty() && !app::RecordAudioTo(runtime, options.audioOut)) return 2;
-    if (!options.script.empty()) return app::RunScript(runtime, options.script);
-    if (options.autoplay > 0) return app::RunAutoplay(runtime, options.autoplay);
-    if (options.headless) return app::RunHeadless(runtime);
-    return app::RunWindow(runtime, options.screenWidth, options.screenHeight);
+    try {
+        if (!options.script.empty()) return app::RunScript(runtime, options.script);
+        if (options.autoplay > 0) return app::RunAutoplay(runtime, options.autoplay);
+        if (options.headless) return app::RunHeadless(runtime);
+        return app::RunWindow(runtime, options.screenWidth, options.screenHeight);
+    } catch (...) {
+        // What the frame loop's own guards did not catch: keep what the player owns, then stop.
+        engine::ReportFailure(nullptr, "archer-duel");
+        try {
+            engine::Preferences::Save();
+        } catch (...) {
+            engine::ReportFailure(nullptr, "saving before the stop");
+        }
+        return kFailed;
+    }
+}
+
+}  // namespace
+
+int SDL_main(int argc, char* argv[]) {
+    try {
+        return Main(argc, argv);
+    } catch (...) {
+        // Before the runtime exists, or from its teardown: nothing is left to save.
+        engine::ReportFailure(nullptr, "archer-duel");
+        return kFailed;
+    }
 }

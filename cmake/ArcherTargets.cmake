@@ -8,10 +8,22 @@ add_compile_options(-ffp-contract=off)
 if(ARCHER_WERROR)
   list(APPEND ARCHER_WARNINGS -Werror)
 endif()
+# GCC 12 at -O3 reports overlapping memcpy inside std::string's operator+ (GCC bug 105329, a -Wrestrict
+# false positive in libstdc++'s own code); only that compiler's release builds leave the check out.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND ARCHER_WARNINGS $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 
 if(ARCHER_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # `undefined` leaves out the float checks (and, with GCC, the strict array bounds): a NaN or huge
+  # float cast to an int is exactly the kind of fault a game's maths makes.
+  set(ARCHER_SANITIZERS address,undefined,float-cast-overflow,float-divide-by-zero)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    string(APPEND ARCHER_SANITIZERS ",bounds-strict")
+  endif()
+  add_compile_options(-fsanitize=${ARCHER_SANITIZERS} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${ARCHER_SANITIZERS})
 endif()
 
 # Adds each direct subfolder of DIR that has its own CMakeLists.txt (in name order).
@@ -28,46 +40,20 @@ function(archer_add_subdirectories dir)
   endforeach()
 endfunction()
 
-# Several people build in one tree at once: outside CI a source that is not written yet drops out with a
-# warning instead of breaking everyone's configure. In CI a missing source is an error.
-function(archer_existing_sources out)
-  set(found "")
-  foreach(src ${ARGN})
-    if(IS_ABSOLUTE ${src})
-      set(path ${src})
-    else()
-      set(path ${CMAKE_CURRENT_SOURCE_DIR}/${src})
-    endif()
-    if(EXISTS ${path} OR DEFINED ENV{CI})
-      list(APPEND found ${src})
-    else()
-      message(WARNING "${CMAKE_CURRENT_SOURCE_DIR}: ${src} does not exist yet; left out")
-    endif()
-  endforeach()
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
 # archer_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 function(archer_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  archer_existing_sources(ARG_SOURCES ${ARG_SOURCES})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${ARCHER_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# An executable of the sources that exist, seeing src/ and `extra_include`; sets ${name}_made.
+# An executable seeing src/ and `extra_include`.
 function(archer_executable name extra_include)
-  archer_existing_sources(sources ${ARGN})
-  set(${name}_made FALSE PARENT_SCOPE)
-  if(NOT sources)
-    return()
-  endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${ARGN})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${extra_include})
   target_compile_options(${name} PRIVATE ${ARCHER_WARNINGS})
-  set(${name}_made TRUE PARENT_SCOPE)
 endfunction()
 
 # archer_test(NAME SOURCES ... [DEPS ...]): one GoogleTest executable, its cases registered with CTest.

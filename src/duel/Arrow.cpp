@@ -209,7 +209,9 @@ void Arrow::Explode() {
     Vector3 position = transform().position();
     bool playerServed = false;
     bool enemyServed = false;
-    for (engine::Collider* target : engine::Physics::OverlapSphere(position, _data.EffectRadius)) {
+    for (const engine::Ref<engine::Collider>& target :
+         engine::Physics::OverlapSphere(position, _data.EffectRadius)) {
+        // An effect started for an earlier one may have destroyed this collider.
         if (!target) continue;
         if (target->CompareTag("Player") && !playerServed) {
             playerServed = true;

@@ -1,4 +1,5 @@
 #include "duel/LevelController.h"
+#include "duel/DuelWindows.h"
 
 #include <limits>
 #include <vector>
@@ -24,9 +25,6 @@
 #include "progression/LevelsManager.h"
 #include "progression/PlayerDataManager.h"
 #include "progression/ResourceManager.h"
-#include "ui/InGameWindow.h"
-#include "ui/LoseWindow.h"
-#include "ui/WinWindow.h"
 
 using engine::Vector3;
 
@@ -52,8 +50,8 @@ EnemyController* LevelController::Enemy() const {
     return EnemyController::i.get();
 }
 
-InGameWindow* LevelController::InGameWindow() const {
-    return UIManager::Get<::InGameWindow>();
+DuelHud* LevelController::InGameWindow() const {
+    return duel_windows::Hud();
 }
 
 std::int32_t LevelController::VisualLevelIndex() {
@@ -89,7 +87,7 @@ engine::Routine LevelController::StartUp_c() {
     enemy->eventOnForceEndTurn.Subscribe(this, &LevelController::OnForceEndEnemyTurn);
     SetEnemyHealth();
     SetEnemySkin();
-    if (::InGameWindow* window = InGameWindow()) {
+    if (DuelHud* window = InGameWindow()) {
         window->ConnectHP(player->Health(), enemy->Health());
         window->ShowArrowsPanel(true);
         window->HideArrowsPanel(false);
@@ -161,7 +159,7 @@ engine::Routine LevelController::CalibrateEnemy() {
 
 engine::Routine LevelController::GameplayProcess() {
     _gameInProcess = true;
-    if (::InGameWindow* window = InGameWindow()) window->Show(0.5f);
+    if (DuelHud* window = InGameWindow()) window->Show(0.5f);
     _arrowVirtualCamera->follow = &Player()->transform();
     FireTrigger(Player()->Archer(), "Hello");
     co_await engine::WaitSeconds{1};
@@ -237,7 +235,7 @@ engine::Routine LevelController::Win() {
     co_await CameraChangePosition_c(Player()->transform().position(), 2, false);
     FireTrigger(Player()->Archer(), "Win");
     co_await engine::WaitSeconds{1.5f};
-    if (WinWindow* window = UIManager::Get<WinWindow>()) window->Show(reward);
+    if (DuelResultWindow* window = duel_windows::Result("WinWindow")) window->Show(reward);
 }
 
 engine::Routine LevelController::Lose() {
@@ -248,7 +246,7 @@ engine::Routine LevelController::Lose() {
     co_await CameraChangePosition_c(Enemy()->transform().position(), 2, false);
     FireTrigger(Enemy()->Archer(), "Win");
     co_await engine::WaitSeconds{1.5f};
-    if (LoseWindow* window = UIManager::Get<LoseWindow>()) window->Show(_rewardForLose);
+    if (DuelResultWindow* window = duel_windows::Result("LoseWindow")) window->Show(_rewardForLose);
 }
 
 void LevelController::OnPlayerStartAim() {

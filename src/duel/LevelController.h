@@ -16,7 +16,7 @@ class VirtualCamera;
 class Archer;
 class Arrow;
 class EnemyController;
-class InGameWindow;
+class DuelHud;
 class PlayerController;
 
 /// The referee of one duel: introduction, alternating turns with their pauses until an archer dies,
@@ -42,7 +42,7 @@ public:
 
     PlayerController* Player() const;
     EnemyController* Enemy() const;
-    ::InGameWindow* InGameWindow() const;
+    DuelHud* InGameWindow() const;
     float RandomArrowZOffset() const { return _randomArrowZOffset; }
     std::int32_t EnemyForceFailShootTurns() const { return _enemyForceFailShootTurns; }
 

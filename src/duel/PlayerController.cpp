@@ -1,4 +1,5 @@
 #include "duel/PlayerController.h"
+#include "duel/DuelWindows.h"
 
 #include <algorithm>
 
@@ -12,7 +13,6 @@
 #include "foundation/ManagersSystem.h"
 #include "foundation/UIManager.h"
 #include "progression/PlayerDataManager.h"
-#include "ui/InGameWindow.h"
 
 engine::Ref<PlayerController> PlayerController::i;
 
@@ -20,8 +20,8 @@ JoyStick* PlayerController::JoyStick() {
     return ManagersSystem::Get<::JoyStick>();
 }
 
-InGameWindow* PlayerController::InGameWindow() const {
-    return UIManager::Get<::InGameWindow>();
+DuelHud* PlayerController::InGameWindow() const {
+    return duel_windows::Hud();
 }
 
 void PlayerController::Awake() {
@@ -62,7 +62,7 @@ engine::Routine PlayerController::StartTurn() {
     eventOnStartTurn.Raise();
     if (::JoyStick* joystick = JoyStick()) joystick->EnableJoystick();
     _controlActivated = true;
-    if (::InGameWindow* window = InGameWindow()) {
+    if (DuelHud* window = InGameWindow()) {
         window->TryShowTutorial();
         window->ShowArrowsPanel(false);
     }
@@ -112,7 +112,7 @@ void PlayerController::OnPointerDown() {
     _archer->StartAim();
     // Again once drawing: a release before the next frame must not read the last shot's power.
     _archer->UpdateShootParameters(0, 0, false);
-    if (::InGameWindow* window = InGameWindow()) {
+    if (DuelHud* window = InGameWindow()) {
         window->TryHideTutorial();
         window->ShowArcherInfo();
         window->HideArrowsPanel(false);
@@ -122,7 +122,7 @@ void PlayerController::OnPointerDown() {
 void PlayerController::OnPointerUp() {
     if (!_controlActivated) return;
     _touching = false;
-    ::InGameWindow* window = InGameWindow();
+    DuelHud* window = InGameWindow();
     if (_archer->AttackPower() < kMinShootPower) {
         if (window) window->ShowArrowsPanel(false);
         engine::Ref<Projection> projection = _currentTurnProjection;

@@ -10,7 +10,7 @@ class Archer;
 class Arrow;
 class EffectsHandler;
 class Health;
-class InGameWindow;
+class DuelHud;
 class JoyStick;
 class Projection;
 
@@ -37,7 +37,7 @@ public:
     ::Health* Health() const { return _health.get(); }
     ::Archer* Archer() const { return _archer.get(); }
     ::EffectsHandler* EffectsHandler() const { return _effectsHandler.get(); }
-    ::InGameWindow* InGameWindow() const;
+    DuelHud* InGameWindow() const;
     bool ControlActivated() const { return _controlActivated; }
     bool FirstTurn() const { return _firstTurn; }
     bool TutorialLockControl() const { return _tutorialLockControl; }

@@ -4,10 +4,10 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "foundation/BasicWindow.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
-#include "ui/BasicWindow.h"
 
 /// The window registry: the windows under `_parentForWindows`, one per exact type. The newest
 /// registry takes over; there is no level layer.

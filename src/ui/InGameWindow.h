@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "duel/DuelWindows.h"
 #include "foundation/ArrowType.h"
+#include "foundation/BasicWindow.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Prefab.h"
@@ -14,13 +16,12 @@
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
 #include "ui/ArrowButton.h"
-#include "ui/BasicWindow.h"
 
 class Health;
 
 /// The window over a duel: the aim's angle and power, both archers' health, the tutorial hint and the
 /// arrows panel that slides up from the bottom edge between shots.
-class InGameWindow : public BasicWindow {
+class InGameWindow : public BasicWindow, public DuelHud {
 public:
     // Authored.
     engine::Ref<engine::CanvasGroup> _archerInfoPanelCG;
@@ -42,20 +43,20 @@ public:
     /// Fades the window in, then refreshes both health displays.
     void Show(float timeToShow) override;
     /// Follows both healths from now on and shows them at once.
-    void ConnectHP(::Health* playerHealth, ::Health* enemyHealth);
+    void ConnectHP(::Health* playerHealth, ::Health* enemyHealth) override;
     /// Fades the turn banner in with whose turn it is, and out again after a moment.
     void ShowTurnBanner(bool playersTurn);
-    void ShowArcherInfo();
-    void HideArcherInfo();
+    void ShowArcherInfo() override;
+    void HideArcherInfo() override;
     /// Fades the hint in, in the tutorial level only.
-    void TryShowTutorial();
+    void TryShowTutorial() override;
     /// Fades the hint out if it is shown.
-    void TryHideTutorial();
+    void TryHideTutorial() override;
     /// Slides the panel in, with a button for `Base` and for each type in stock; with fewer than two
     /// stock entries the panel stays hidden. A selected type that ran out falls back to `Base`.
-    void ShowArrowsPanel(bool setToDefaultType);
+    void ShowArrowsPanel(bool setToDefaultType) override;
     /// Slides the panel out of sight (in 0.01 s when `instant`, else 0.5 s), then deactivates it.
-    void HideArrowsPanel(bool instant);
+    void HideArrowsPanel(bool instant) override;
 
     ArrowType ActiveArrowType() const { return _activeArrowType; }
     /// The button of `type`, or nullptr before the panel is built.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/BasicWindow.h"
+#include "foundation/BasicWindow.h"
 
 /// Covers the screen while a level scene loads.
 class LoadingWindow : public BasicWindow {};

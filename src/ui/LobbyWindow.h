@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "foundation/ArrowType.h"
+#include "foundation/BasicWindow.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "ui/BasicWindow.h"
 #include "ui/LobbyTutorialController.h"
 #include "ui/NeedRefactoringArrowPanelLink.h"
 

@@ -10,6 +10,7 @@
 #include "duel/PlayerController.h"
 #include "duel/Projection.h"
 #include "foundation/ManagersSystem.h"
+#include "foundation/UIManager.h"
 #include "platform/core/Prefab.h"
 #include "platform/ui/EventSystem.h"
 #include "progression/PlayerDataManager.h"
@@ -121,11 +122,11 @@ TEST_F(PlayerFixture, AStunnedPlayerLosesTheTurnWithoutControl) {
     EXPECT_FALSE(player->ControlActivated());
     EXPECT_FALSE(level->joystick()->gameObject().activeSelf());
     world.RunFor(1);
-    EXPECT_FALSE(player->InGameWindow()->_arrowPanel->gameObject().activeSelf());
+    EXPECT_FALSE(UIManager::Get<InGameWindow>()->_arrowPanel->gameObject().activeSelf());
 
     ASSERT_TRUE(level->WaitForPlayerControl());
     world.RunFor(1);
-    EXPECT_TRUE(player->InGameWindow()->_arrowPanel->gameObject().activeSelf()) << "shown with control";
+    EXPECT_TRUE(UIManager::Get<InGameWindow>()->_arrowPanel->gameObject().activeSelf()) << "shown with control";
 }
 
 // Runs the combatant's turn the way the turn loop does, in a routine that belongs to someone else.
@@ -199,7 +200,7 @@ TEST_F(PlayerFixture, OnlySpecialArrowsAreTakenFromTheStockBeforeTheShotIsReport
 
 TEST_F(PlayerFixture, TheAimPanelShowsWhileTheFingerIsDown) {
     ASSERT_TRUE(level->WaitForPlayerControl());
-    InGameWindow* window = player->InGameWindow();
+    InGameWindow* window = UIManager::Get<InGameWindow>();
     ASSERT_NE(window, nullptr);
     events().PointerDown(DuelTestLevel::kTouchStart);
     world.RunFor(0.6f);

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "content/prefabs/TrajectoryDotPrefab.h"
 #include "duel/Archer.h"
 #include "duel/Arrow.h"
 #include "duel/DuelTestLevel.h"
+#include "duel/LevelController.h"
 #include "duel/PlayerController.h"
 #include "duel/Projection.h"
 #include "platform/core/Time.h"
@@ -92,49 +94,54 @@ TEST(ProjectionDots, MoveWhileHiddenAndShowWhereTheyWereLastPut) {
     EXPECT_TRUE(none->SpawnedDots().empty());
 }
 
-// Distance from `p` to the polyline through `points`.
-float DistanceToPath(Vector3 p, const std::vector<Vector3>& points) {
-    float best = std::numeric_limits<float>::max();
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        Vector3 a = points[i], b = points[i + 1];
-        float t = std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
-        best = std::min(best, glm::distance(p, a + t * (b - a)));
-    }
-    return best;
-}
-
 TEST(TrajectoryPreview, LiesOnTheRealFlightForTheFirstSecond) {
     struct Case {
         float angle, power;
     };
     for (Case c : {Case{0, 1}, Case{10, 0.6f}, Case{25, 1}, Case{45, 0.8f}, Case{60, 0.5f}, Case{-5, 0.9f}}) {
+        SCOPED_TRACE(testing::Message() << "angle " << c.angle << " power " << c.power);
         testing_support::TestWorld world;
         duel_testing::DuelLevelOptions options;
         options.enemyHitRange = {1.5f, 7.5f};
-        options.randomArrowZOffset = 0;
-        DuelTestLevel level(world, options);
+        DuelTestLevel level(world, options);  // with the level's real random depth offset
         world.RunFrames(2);
         Archer* archer = level.player()->Archer();
         Projection* preview = level.player()->_currentTurnProjection.get();
         archer->UpdateShootParameters(c.angle, c.power, true);
         preview->RecalculatePoints(*archer->ParentForSpawnProjection(), archer->PhysicalAttackPower());
-        std::vector<Vector3> path{archer->ParentForSpawnProjection()->position()};
+        std::vector<Vector3> dots;
         for (auto& dot : preview->SpawnedDots())
-            path.push_back(dot->position());
+            dots.push_back(dot->position());
         Arrow* arrow = nullptr;
         archer->eventOnSpawnArrow.Subscribe([&](Arrow* a) { arrow = a; });
         archer->CalibrateShoot();
         ASSERT_NE(arrow, nullptr);
-        double launched = world.runtime.clock().fixedTime;
-        float worst = 0;
-        int samples = 0;
-        while (world.runtime.clock().fixedTime - launched < 1.0 && !arrow->IsAttached()) {
-            worst = std::max(worst, DistanceToPath(arrow->transform().position(), path));
-            ++samples;
+        const float depthOffset = level.level()->RandomArrowZOffset();
+        const double spacing = preview->distanceBetweenPoints;
+        const double launched = world.runtime.clock().fixedTime;
+        bool touched = false;
+        for (auto* hit :
+             {&arrow->eventOnGrounded, &arrow->eventOnHitLifeForm, &arrow->eventOnHitLevelBorders})
+            hit->Subscribe([&](Arrow*) { touched = true; });
+        int compared = 0;
+        // Each dot against the arrow at the dot's own flight time, until the arrow meets something: in
+        // the flight plane they meet; in depth the arrow keeps the random offset it was released with.
+        for (;;) {
             world.RunFrames(1);
+            if (touched || arrow->IsAttached()) break;
+            double t = world.runtime.clock().fixedTime - launched;
+            if (t > 1.0 + 1e-6) break;
+            double steps = std::round(t / spacing);
+            if (std::abs(t / spacing - steps) > 1e-3 || steps < 1 || steps > static_cast<double>(dots.size()))
+                continue;
+            Vector3 dot = dots[static_cast<std::size_t>(steps) - 1];
+            Vector3 flown = arrow->transform().position();
+            EXPECT_LT(glm::distance(engine::Vector2(flown.x, flown.y), engine::Vector2(dot.x, dot.y)), 0.01f)
+                << "at " << t << " s";
+            EXPECT_LE(std::abs(flown.z - dot.z), depthOffset + 1e-4f) << "at " << t << " s";
+            ++compared;
         }
-        EXPECT_GT(samples, 10);
-        EXPECT_LT(worst, 0.05f) << "angle " << c.angle << " power " << c.power;
+        EXPECT_GE(compared, 3);
     }
 }
 

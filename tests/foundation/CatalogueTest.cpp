@@ -57,8 +57,12 @@ TEST(KeyedConfig, CountsDistinctTypesAndReturnsTheSameRecordEveryTime) {
     EXPECT_EQ(bows.SkinsCount(), 0) << "the lookup is built by the first GetData";
     const BowSkinData& first = bows.GetData(BowSkin::s2);
     EXPECT_EQ(bows.SkinsCount(), 3);
-    bows._data.front()._title = "changed after the lookup was built";
+    // Records changed after the first look-up are not looked at again: a rebuilt lookup would now
+    // map s2 to the last record and count two types.
+    bows._data.back()._type = BowSkin::s2;
     EXPECT_EQ(&bows.GetData(BowSkin::s2), &first);
+    EXPECT_EQ(&bows.GetData(BowSkin::s3), &bows._data.back());
+    EXPECT_EQ(bows.SkinsCount(), 3);
 }
 
 TEST(KeyedConfig, MissingValueLogsAndThrows) {

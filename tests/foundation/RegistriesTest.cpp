@@ -24,6 +24,7 @@ class Music : public BaseConfig {};
 class LoadingWindow : public BasicWindow {};
 class LobbyWindow : public BasicWindow {};
 class WideLobbyWindow : public LobbyWindow {};
+class NestedWindow : public BasicWindow {};
 
 // A global layer on a persistent root: a wallet and prices.
 struct GlobalLayer {
@@ -161,7 +162,10 @@ TEST(WindowRegistry, RegistersDirectChildWindowsByExactTypeInChildOrder) {
               lobby = lobbyObject->AddComponent<LobbyWindow>();
               engine::GameObject::Create("Again", parent->transform())->AddComponent<LobbyWindow>();
               wide = engine::GameObject::Create("Wide", parent->transform())->AddComponent<WideLobbyWindow>();
-              engine::GameObject::Create("Nested", lobbyObject->transform())->AddComponent<LoadingWindow>();
+              // Grandchildren are not windows of the registry: one of a type no direct child has, and
+              // one that a depth-first walk would meet before the direct LobbyWindow.
+              engine::GameObject::Create("Nested", lobbyObject->transform())->AddComponent<NestedWindow>();
+              engine::GameObject::Create("Inside loading", hidden->transform())->AddComponent<LobbyWindow>();
           }}});
     world.runtime.LoadSceneNow(0);
     EXPECT_EQ(UIManager::Get<LoadingWindow>(), loading);
@@ -172,9 +176,11 @@ TEST(WindowRegistry, RegistersDirectChildWindowsByExactTypeInChildOrder) {
 
     EXPECT_EQ(UIManager::Get<BasicWindow>(), nullptr);
     EXPECT_EQ(UIManager::GetByTypeName("InGameWindow"), nullptr);
+    EXPECT_EQ(UIManager::Get<NestedWindow>(), nullptr);
     EXPECT_EQ(world.log.errors,
               (std::vector<std::string>{"Try get BasicWindow window. This window not created",
-                                        "Try get InGameWindow window. This window not created"}));
+                                        "Try get InGameWindow window. This window not created",
+                                        "Try get NestedWindow window. This window not created"}));
 }
 
 TEST(PersistentRoot, SurvivesLoadsAndASecondBootDestroysItsOwnRootBeforeAnythingWakes) {

@@ -7,11 +7,11 @@
 
 #include "content/catalogue/Catalogue.h"
 #include "foundation/AudioManager.h"
+#include "foundation/BasicWindow.h"
 #include "progression/LevelsManager.h"
 #include "progression/PlayerDataManager.h"
 #include "progression/ResourceManager.h"
 #include "support/TestWorld.h"
-#include "ui/BasicWindow.h"
 
 namespace progression_testing {
 

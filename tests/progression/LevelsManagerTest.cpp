@@ -253,8 +253,18 @@ TEST_F(LevelProgression, ALostLevelReplaysTheSameScene) {
     boot.Start(world);
     world.RunFrames(1);
     for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
         boot.levels->LoadActualLevel();
         world.RunFrames(1);
         EXPECT_EQ(GameBoot::OpenScene(), "B");
+        // The duel is lost, as this layer meets it: the level reports its failure and pays the loss
+        // reward, and the lose window leads back to the lobby, where Play starts the next attempt.
+        engine::Publisher::LevelFailed(engine::Publisher::LevelType::Regular,
+                                       boot.levels->VisualLevelIndex());
+        boot.wallet->AddMoney(2);
+        boot.lobby->Show(0.5f);
+        world.RunFrames(1);
+        EXPECT_EQ(boot.levels->VisualLevelIndex(), 1);
+        EXPECT_EQ(engine::Preferences::GetInt("LevelManager_levelIndex", -1), 1);
     }
 }

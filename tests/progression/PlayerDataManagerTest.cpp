@@ -84,8 +84,13 @@ TEST_F(Inventory, TwoRecordsOfOneTypeAreActedOnThroughTheFirst) {
 
 TEST_F(Inventory, UnlockingAddsWithoutSelectingAndSelectingNeedsOwnership) {
     PlayerDataManager& inventory = Start(10000);
+    // Refused selections write nothing: the stored keys keep the owned first skins.
     inventory.TrySelectBowSkin(BowSkin::s3);
+    inventory.TrySelectArcherSkin(ArcherSkin::Cat);
     EXPECT_EQ(inventory.SelectedBowSkin(), BowSkin::s1);
+    EXPECT_EQ(inventory.SelectedArcherSkin(), ArcherSkin::Duck);
+    EXPECT_EQ(engine::Preferences::GetInt("PlayerDataManager_selectedBowSkin", -1), 0);
+    EXPECT_EQ(engine::Preferences::GetInt("PlayerDataManager_selectedArcherSkin", -1), 0);
     inventory.TryUnlockBowSkin(BowSkin::s3);
     EXPECT_EQ(inventory.UnlockedBowSkins(), (std::vector<BowSkin>{BowSkin::s1, BowSkin::s3}));
     EXPECT_EQ(inventory.SelectedBowSkin(), BowSkin::s1);

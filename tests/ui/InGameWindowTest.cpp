@@ -8,6 +8,7 @@
 #include "duel/Health.h"
 #include "duel/PlayerController.h"
 #include "platform/store/Preferences.h"
+#include "platform/tween/TweenRunner.h"
 
 using ui_test::Shown;
 using ui_test::Tap;
@@ -229,7 +230,12 @@ TEST(ArcherInfo, ANewFadeReplacesTheRunningOne) {
     EXPECT_FLOAT_EQ(info.alpha(), 0);
     w.window().ShowArcherInfo();
     w.world.RunFor(0.25f);
+    // The show fade is stopped, not left to run on under the hide (where the newer fade's writes
+    // would hide it until the two end).
+    const auto& tweens = w.world.runtime.Service<engine::TweenRunner>();
+    const std::size_t running = tweens.runningCount();
     w.window().HideArcherInfo();
+    EXPECT_EQ(tweens.runningCount(), running);
     w.world.RunFor(0.3f);
     EXPECT_GT(info.alpha(), 0);
     w.world.RunFor(0.3f);

@@ -292,7 +292,8 @@ TEST(LobbyShop, EveryIndexResetSendsOnlyTheArrowsBackToTheCheapestAndRedrawsNoth
 
         (w.lobby().*reset)();
         EXPECT_EQ(w.Title(), arrow) << "the reset does not redraw";
-        w.TapLobby("Content/ArrowTab");
+        // The category switch alone: the arrow tab's press would reset the index itself.
+        w.lobby().ChangeCategoryToArrow();
         EXPECT_EQ(w.Title(), "Arrow");
         w.TapLobby("Content/BowTab");
         EXPECT_EQ(w.Title(), bow);

@@ -5,6 +5,7 @@
 
 #include "duel/LevelController.h"
 #include "duel/PlayerController.h"
+#include "foundation/BasicWindow.h"
 #include "foundation/SimpleTypeName.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/NumberText.h"
@@ -13,7 +14,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/ui/Screen.h"
-#include "ui/BasicWindow.h"
 
 namespace content {
 

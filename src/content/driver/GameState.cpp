@@ -15,6 +15,7 @@
 #include "foundation/ArcherState.h"
 #include "foundation/ArrowEffect.h"
 #include "foundation/ArrowType.h"
+#include "foundation/BasicWindow.h"
 #include "foundation/BowSkin.h"
 #include "foundation/EnumNames.h"
 #include "foundation/ManagersSystem.h"
@@ -27,7 +28,6 @@
 #include "progression/LevelsManager.h"
 #include "progression/PlayerDataManager.h"
 #include "progression/ResourceManager.h"
-#include "ui/BasicWindow.h"
 
 using nlohmann::json;
 

@@ -6,6 +6,7 @@
 #include "platform/animation/AnimationEventReceiver.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/TwoBoneIK.h"
+#include "platform/core/Failure.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -327,7 +328,12 @@ bool Animator::SendEvents() {
         for (auto& receiver : receivers) {
             if (!receiver) continue;
             auto* target = dynamic_cast<AnimationEventReceiver*>(receiver.get());
-            taken = target->OnAnimationEvent(pending->functionName, pending->stringParameter) || taken;
+            // A receiver that throws has still taken the event: its failure is logged, not "no receiver".
+            bool took = true;
+            Guarded(receiver.get(), "animation event", [&] {
+                took = target->OnAnimationEvent(pending->functionName, pending->stringParameter);
+            });
+            taken = took || taken;
             if (!self) return false;
         }
         if (!taken)
@@ -347,7 +353,8 @@ void Animator::RunIKPass() {
             behaviours.emplace_back(b);
         inIKPass_ = true;
         for (auto& b : behaviours) {
-            if (b && b->isActiveAndEnabled()) b->OnAnimatorIK(layer);
+            if (Behaviour* h = b.get(); h && h->isActiveAndEnabled())
+                Guarded(h, "OnAnimatorIK", [&] { h->OnAnimatorIK(layer); });
             if (!self) return;
         }
         inIKPass_ = false;

@@ -37,10 +37,14 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
         auto s = w.lock();
         return !s || s->finished;
     });
-    auto state = Runtime::Current().routines().Start(*this, std::move(routine));
+    RoutineScheduler& scheduler = Runtime::Current().routines();
+    auto state = scheduler.Register(*this, std::move(routine));
     if (state->finished) return RoutineHandle();
     routines_.push_back(state);
-    return RoutineHandle(state);
+    RoutineHandle handle(state);
+    // The routine may destroy this component before its first wait: nothing here touches `this` after.
+    scheduler.Resume(*state);
+    return state->finished ? RoutineHandle() : handle;
 }
 
 void Behaviour::StopRoutine(const RoutineHandle& handle) {

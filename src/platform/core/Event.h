@@ -8,6 +8,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/Failure.h"
 #include "platform/core/Object.h"
 
 namespace engine {
@@ -15,7 +16,8 @@ namespace engine {
 /// A multicast notification. Raising calls the subscribers synchronously in subscription order over a
 /// snapshot of the list taken when the raise starts (a handler added during a raise waits for the next
 /// one; one removed during a raise is still called in it, unless its owner has been destroyed).
-/// Handlers whose owning Object is gone are skipped and never called.
+/// Handlers whose owning Object is gone are skipped and never called. A handler that throws is logged
+/// with its owner's name; the others are still called.
 template <class... Args>
 class Event {
 public:
@@ -23,19 +25,25 @@ public:
     using Handler = std::function<void(Args...)>;
 
     /// A free handler; remove it with its token.
-    Token Subscribe(Handler handler) { return Add(nullptr, {}, typeid(void), {}, std::move(handler)); }
+    Token Subscribe(Handler handler) {
+        return Add(nullptr, nullptr, {}, typeid(void), {}, std::move(handler));
+    }
 
     /// A handler that lives as long as `owner` does.
     Token Subscribe(const Object* owner, Handler handler) {
-        return Add(owner, owner ? owner->life() : nullptr, typeid(void), {}, std::move(handler));
+        return Add(owner, owner, owner ? owner->life() : nullptr, typeid(void), {}, std::move(handler));
     }
 
     /// `owner->method(args...)`; remove it with the same pair or with the token.
     template <class C>
     Token Subscribe(C* owner, void (C::*method)(Args...)) {
         std::shared_ptr<LifeToken> life;
-        if constexpr (std::is_base_of_v<Object, C>) life = owner->life();
-        return Add(owner, std::move(life), typeid(C), KeyOf(method),
+        const Object* object = nullptr;
+        if constexpr (std::is_base_of_v<Object, C>) {
+            life = owner->life();
+            object = owner;
+        }
+        return Add(owner, object, std::move(life), typeid(C), KeyOf(method),
                    [owner, method](Args... args) { (owner->*method)(args...); });
     }
 
@@ -75,7 +83,7 @@ public:
         if (!snapshot) return;
         for (const Entry& e : *snapshot) {
             if (e.life && !e.life->alive) continue;
-            e.handler(args...);
+            Guarded(e.object, "event handler", [&] { e.handler(args...); });
         }
     }
     void operator()(Args... args) const { Raise(args...); }
@@ -86,6 +94,7 @@ private:
     struct Entry {
         Token token;
         const void* owner;
+        const Object* object;  // the owner when it is an Object, for the log
         std::shared_ptr<LifeToken> life;
         std::type_index ownerType;
         MethodKey method;
@@ -100,11 +109,11 @@ private:
         return key;
     }
 
-    Token Add(const void* owner, std::shared_ptr<LifeToken> life, std::type_index type, MethodKey key,
-              Handler handler) {
+    Token Add(const void* owner, const Object* object, std::shared_ptr<LifeToken> life, std::type_index type,
+              MethodKey key, Handler handler) {
         Token token = ++lastToken_;
         Edit([&](std::vector<Entry>& list) {
-            list.push_back(Entry{token, owner, std::move(life), type, key, std::move(handler)});
+            list.push_back(Entry{token, owner, object, std::move(life), type, key, std::move(handler)});
         });
         return token;
     }

@@ -4,8 +4,18 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 namespace engine {
+
+namespace detail {
+/// A Ref to a destroyed object (or an empty one, `everSet` false) was dereferenced: logs the type and
+/// the call site, then stops debug and sanitizer builds at once (release builds go on to the null
+/// dereference).
+[[gnu::noinline]] void DeadRef(const std::type_info& type, bool everSet);
+/// Whether DeadRef stops the program in this build.
+bool DeadRefStops();
+}  // namespace detail
 
 /// Shared between an object and every weak reference to it; cleared when the object is destroyed.
 struct LifeToken {
@@ -53,8 +63,14 @@ public:
 
     /// The target, or nullptr once it has been destroyed.
     T* get() const { return life_ && life_->alive ? target_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Inlined always, so that DeadRef's return address is the dereference's call site.
+    [[gnu::always_inline]] T* operator->() const {
+        T* target = get();
+        if (!target) [[unlikely]]
+            detail::DeadRef(typeid(T), life_ != nullptr);
+        return target;
+    }
+    [[gnu::always_inline]] T& operator*() const { return *operator->(); }
     explicit operator bool() const { return get() != nullptr; }
     operator T*() const { return get(); }
 
@@ -62,7 +78,12 @@ public:
     bool operator==(const Ref<U>& other) const {
         return get() == other.get();
     }
-    bool operator==(const T* other) const { return get() == other; }
+    // A template, so that a plain pointer of any convertible type matches exactly: against the built-in
+    // pointer comparison through `operator T*` a `const T*` parameter would be ambiguous.
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, const T*>>>
+    bool operator==(U* other) const {
+        return get() == other;
+    }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/core/Prefab.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 
@@ -14,14 +15,15 @@ GameObject* detail::InstantiateRoot(const std::string& name, const std::function
     }
     Runtime& runtime = Runtime::Current();
     runtime.BeginBuild(parent ? parent->gameObject().scene().handle() : 0);
-    GameObject* root = build();
+    // A Ref, because an Awake run by EndBuild may destroy the root, memory and all.
+    Ref<GameObject> root = build();
     if (root) {
         root->SetName(root->name() + "(Clone)");
         if (parent) root->transform().SetParent(parent, false);
         if (placeInWorld) root->transform().SetPositionAndRotation(position, rotation);
     }
     runtime.EndBuild();
-    return root && root->IsAlive() ? root : nullptr;
+    return root.get();
 }
 
 void Destroy(Object* object, float delaySeconds) {

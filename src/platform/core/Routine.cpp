@@ -6,7 +6,26 @@
 #include <memory>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARCHER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ARCHER_ASAN 1
+#endif
+#ifdef ARCHER_ASAN
+#include <sanitizer/asan_interface.h>
+#define ARCHER_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ARCHER_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define ARCHER_POISON(p, n) ((void)(p), (void)(n))
+#define ARCHER_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 #include "platform/core/Component.h"
+#include "platform/core/Failure.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Runtime.h"
@@ -30,6 +49,7 @@ public:
         Node*& head = free_[c - 1];
         if (!head) Refill(c);
         Node* node = head;
+        ARCHER_UNPOISON(node, c * kGrain);
         head = node->next;
         return node;
     }
@@ -43,6 +63,8 @@ public:
         auto* node = static_cast<Node*>(frame);
         node->next = free_[c - 1];
         free_[c - 1] = node;
+        // A free frame is poisoned so that the sanitizer sees any use of a stopped routine's frame.
+        ARCHER_POISON(node, c * kGrain);
     }
 
 private:
@@ -58,6 +80,7 @@ private:
             auto* node = reinterpret_cast<Node*>(base + i * bytes);
             node->next = free_[c - 1];
             free_[c - 1] = node;
+            ARCHER_POISON(node, bytes);
         }
     }
 
@@ -93,13 +116,9 @@ Routine::~Routine() {
 }
 
 void Routine::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Error(std::string("routine failed: ") + e.what());
-    } catch (...) {
-        Log::Error("routine failed with an unknown exception");
-    }
+    const Object* who = OwnerAlive() ? owner : nullptr;
+    if (!who && root && root->ownerLife && root->ownerLife->alive) who = root->owner;
+    ReportFailure(who, "routine");
     // The whole routine is abandoned, nested callers included, like a failed handler.
     if (root) root->finished = true;
 }
@@ -118,6 +137,8 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
 std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
     auto& child = handle_.promise();
     child.root = parent.promise().root;
+    // Stopped while running: the child never starts; the scheduler frees the chain.
+    if (child.root && child.root->finished) return std::noop_coroutine();
     child.continuation = parent;
     if (child.root) child.root->leaf = handle_;
     return handle_;
@@ -193,7 +214,7 @@ RoutineScheduler::~RoutineScheduler() {
     StopAll();
 }
 
-std::shared_ptr<RoutineState> RoutineScheduler::Start(Behaviour& owner, Routine routine) {
+std::shared_ptr<RoutineState> RoutineScheduler::Register(Behaviour& owner, Routine routine) {
     auto state = std::make_shared<RoutineState>();
     state->scheduler = this;
     state->frameCount = &runtime_.clock().frameCount;
@@ -207,16 +228,30 @@ std::shared_ptr<RoutineState> RoutineScheduler::Start(Behaviour& owner, Routine 
     state->top.handle_.promise().root = state.get();
     state->leaf = state->top.handle_;
     routines_.push_back(state);
-    Resume(*state);
     return state;
 }
 
+bool RoutineScheduler::ChainAlive(const RoutineState& state) const {
+    if (!state.ownerLife || !state.ownerLife->alive) return false;
+    // Every frame of the chain is a Routine's, from the innermost out to the top.
+    for (auto h = Routine::Handle::from_address(state.leaf.address()); h;
+         h = Routine::Handle::from_address(h.promise().continuation.address()))
+        if (!h.promise().OwnerAlive()) return false;
+    return true;
+}
+
 void RoutineScheduler::Resume(RoutineState& state) {
+    if (state.finished || !ChainAlive(state)) {
+        Finish(state);
+        return;
+    }
     if (state.wait == RoutineState::Wait::Until || state.wait == RoutineState::Wait::While)
         state.condition = nullptr;
     state.wait = RoutineState::Wait::None;
     state.running = true;
+    ++resuming_;
     state.leaf.resume();
+    --resuming_;
     state.running = false;
     if (state.finished) Finish(state);
 }

@@ -5,7 +5,10 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
+
+#include "platform/core/Object.h"
 
 namespace engine {
 
@@ -34,13 +37,25 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+
+        promise_type() = default;
+        // A member routine of a component remembers that component, so that a routine awaited
+        // inline by another component's routine still ends when its own owner goes.
+        template <class Self, class... Args>
+        requires std::is_base_of_v<Object, std::remove_cvref_t<Self>>
+        explicit promise_type(Self& self, Args&&...) : ownerLife(self.life()), owner(&self) {}
         // Frames come from a pool: started routines sit close together in memory, which keeps the
         // once-per-frame resume pass cache-friendly.
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
 
+        /// False once the object this frame's routine is a member of has been destroyed.
+        bool OwnerAlive() const { return !ownerLife || ownerLife->alive; }
+
         RoutineState* root = nullptr;
         std::coroutine_handle<> continuation;
+        std::shared_ptr<LifeToken> ownerLife;
+        const Object* owner = nullptr;
     };
 
     Routine() = default;

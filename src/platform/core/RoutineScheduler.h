@@ -39,8 +39,14 @@ public:
     explicit RoutineScheduler(Runtime& runtime) : runtime_(runtime) {}
     ~RoutineScheduler();
 
-    /// Registers `routine` for `owner` and runs it to its first wait.
-    std::shared_ptr<RoutineState> Start(Behaviour& owner, Routine routine);
+    /// Registers `routine` for `owner` without running it; `Resume` runs it to its first wait. The
+    /// owner records the state first, so a routine that ends its owner at once is stopped like any.
+    std::shared_ptr<RoutineState> Register(Behaviour& owner, Routine routine);
+    /// Resumes where the routine waits; a chain whose owners (also of inline-awaited routines) are gone
+    /// ends here quietly instead.
+    void Resume(RoutineState& state);
+    /// True while a routine runs (on any path): the runtime defers what would free running routines.
+    bool resuming() const { return resuming_ > 0; }
     void Stop(RoutineState& state);
     /// Called by the physics-step wait.
     void AddPhysicsWaiter(RoutineState* state) { physicsWaiters_.push_back(state); }
@@ -56,7 +62,7 @@ public:
     void StopAll();
 
 private:
-    void Resume(RoutineState& state);
+    bool ChainAlive(const RoutineState& state) const;
     void Finish(RoutineState& state);
     bool Ready(RoutineState& state) const;
 
@@ -66,6 +72,7 @@ private:
     // finished record is skipped.
     std::vector<RoutineState*> physicsWaiters_;
     bool anyFinished_ = false;
+    int resuming_ = 0;
 };
 
 }  // namespace engine

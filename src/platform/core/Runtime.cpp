@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/core/Failure.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/RoutineScheduler.h"
@@ -68,16 +69,16 @@ void Runtime::RunHooks(FrameStage stage) {
         auto it = std::find_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; });
         if (it == hooks_.end()) continue;
         auto run = it->run;
-        run();
+        Guarded(nullptr, "frame hook", run);
     }
 }
 
 template <class F>
-void Runtime::ForEachBehaviour(F&& call) {
+void Runtime::ForEachBehaviour(const char* hook, F&& call) {
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->activeEnabled_ && b->started_) call(*b);
+        if (b && b->activeEnabled_ && b->started_) Guarded(b, hook, [&] { call(*b); });
     }
 }
 
@@ -88,7 +89,7 @@ void Runtime::RunStarts() {
         if (!b || b->started_ || !b->activeEnabled_) continue;
         b->started_ = true;
         pendingStart_[i] = nullptr;
-        b->Start();
+        Guarded(b, "Start", [b] { b->Start(); });
     }
     // Components that are not enabled and active leave the list; becoming so puts them back (see
     // RefreshEnabled), so the list never fills up with the inactive parts of clones.
@@ -98,6 +99,18 @@ void Runtime::RunStarts() {
 
 void Runtime::Frame(float realSeconds) {
     if (hasQuit_) return;
+    ++frameDepth_;
+    FrameBody(realSeconds);
+    --frameDepth_;
+    // Only here, outside every hook and routine, may the quit free what they run on.
+    if (quitRequested_ && !insideFrame()) Quit();
+}
+
+bool Runtime::insideFrame() const {
+    return frameDepth_ > 0 || routines_->resuming() || !buildStack_.empty();
+}
+
+void Runtime::FrameBody(float realSeconds) {
     Clock& c = clock_;
     float dt = std::clamp(realSeconds, 0.0f, maximumDeltaTime);
     ++c.frameCount;
@@ -116,7 +129,7 @@ void Runtime::Frame(float realSeconds) {
     while (fixedAccumulator_ + 1e-9 >= step && steps < maxFixedStepsPerFrame) {
         c.inFixedStep = true;
         c.fixedTime += step;
-        ForEachBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+        ForEachBehaviour("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
         RunHooks(FrameStage::PhysicsStep);
         ++c.physicsStepCount;
         routines_->ResumePhysicsWaiters();
@@ -130,11 +143,11 @@ void Runtime::Frame(float realSeconds) {
     c.inFixedStep = false;
 
     RunStarts();
-    ForEachBehaviour([](Behaviour& b) { b.Update(); });
+    ForEachBehaviour("Update", [](Behaviour& b) { b.Update(); });
     routines_->ResumeFrameWaiters();
     RunHooks(FrameStage::Animation);
     RunHooks(FrameStage::Tweens);
-    ForEachBehaviour([](Behaviour& b) { b.LateUpdate(); });
+    ForEachBehaviour("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
     RunHooks(FrameStage::CameraBrain);
     RunHooks(FrameStage::Render);
     EndOfFrame();
@@ -155,7 +168,6 @@ void Runtime::EndOfFrame() {
             objects_[i]->listIndex_ = i;
         needsCompaction_ = false;
     }
-    if (quitRequested_) Quit();
 }
 
 // --- application -----------------------------------------------------------------------------------
@@ -163,16 +175,20 @@ void Runtime::EndOfFrame() {
 void Runtime::NotifyApplicationPause(bool paused) {
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Behaviour* b = behaviours_[i]; b && b->activeEnabled_) b->OnApplicationPause(paused);
+        if (Behaviour* b = behaviours_[i]; b && b->activeEnabled_)
+            Guarded(b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
     applicationPaused.Raise(paused);
 }
 
 void Runtime::Quit() {
     if (hasQuit_) return;
     quitRequested_ = true;
+    // Asked for from a hook or a routine: the frame ends first (its loop quits at the end).
+    if (insideFrame()) return;
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Behaviour* b = behaviours_[i]; b && b->activeEnabled_) b->OnApplicationQuit();
+        if (Behaviour* b = behaviours_[i]; b && b->activeEnabled_)
+            Guarded(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
     applicationQuitting.Raise();
     hasQuit_ = true;
     std::vector<GameObject*> roots;
@@ -228,7 +244,7 @@ void Runtime::Wake(Behaviour* b) {
     if (!b->awoken_) {
         b->awoken_ = true;
         auto life = b->life();  // Awake may destroy this very component, memory and all
-        b->Awake();
+        Guarded(b, "Awake", [b] { b->Awake(); });
         if (!life->alive || b->destroying_) return;
     }
     RefreshEnabled(b);
@@ -241,9 +257,9 @@ void Runtime::RefreshEnabled(Behaviour* b) {
     b->activeEnabled_ = want;
     if (want) {
         if (!b->started_) pendingStart_.push_back(b);
-        b->OnEnable();
+        Guarded(b, "OnEnable", [b] { b->OnEnable(); });
     } else {
-        b->OnDisable();
+        Guarded(b, "OnDisable", [b] { b->OnDisable(); });
     }
 }
 
@@ -377,14 +393,14 @@ void Runtime::DestroyObjectNow(GameObject& object) {
             b->destroying_ = true;
             if (b->activeEnabled_) {
                 b->activeEnabled_ = false;
-                b->OnDisable();
+                Guarded(b, "OnDisable", [b] { b->OnDisable(); });
             }
         }
     }
     for (GameObject* o : subtree) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
-            if (b && b->IsAlive() && b->awoken_) b->OnDestroy();
+            if (b && b->IsAlive() && b->awoken_) Guarded(b, "OnDestroy", [b] { b->OnDestroy(); });
             if (b) b->StopAllRoutines();
         }
     }
@@ -422,9 +438,9 @@ void Runtime::DestroyComponentNow(Component& component) {
         b->StopAllRoutines();
         if (b->activeEnabled_) {
             b->activeEnabled_ = false;
-            b->OnDisable();
+            Guarded(b, "OnDisable", [b] { b->OnDisable(); });
         }
-        if (b->awoken_) b->OnDestroy();
+        if (b->awoken_) Guarded(b, "OnDestroy", [b] { b->OnDestroy(); });
         b->StopAllRoutines();
         if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b)
             behaviours_[b->listIndex_] = nullptr;

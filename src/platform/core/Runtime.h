@@ -83,8 +83,11 @@ public:
     /// OnApplicationPause(paused) on every active component, then `applicationPaused`.
     void NotifyApplicationPause(bool paused);
     /// OnApplicationQuit on every active component, then `applicationQuitting`, then every object is
-    /// destroyed. Runs once.
+    /// destroyed. Runs once. Called inside a frame (a hook, a routine, a build), it takes effect at the
+    /// end of that frame.
     void Quit();
+    /// True inside a frame, a running routine or a build: what would free them waits for the end.
+    bool insideFrame() const;
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
     bool hasQuit() const { return hasQuit_; }
@@ -95,8 +98,8 @@ public:
     void SetBuildList(std::vector<SceneEntry> scenes);
     const std::vector<SceneEntry>& buildList() const { return buildList_; }
     int BuildIndexOf(std::string_view name) const;
-    /// Loads a build-list scene in single mode right now (start-up, tools). Returns false, logging an
-    /// error, for an unknown scene.
+    /// Loads a build-list scene in single mode right now (start-up, tools); inside a frame the load
+    /// happens at its end instead. Returns false, logging an error, for an unknown scene.
     bool LoadSceneNow(int buildIndex);
     /// Single-mode load at the end of this frame.
     bool RequestLoad(int buildIndex);
@@ -171,7 +174,8 @@ private:
     void RunHooks(FrameStage stage);
     void RunStarts();
     template <class F>
-    void ForEachBehaviour(F&& call);
+    void ForEachBehaviour(const char* hook, F&& call);
+    void FrameBody(float realSeconds);
     void EndOfFrame();
     void ProcessDestroys();
     void ProcessSceneOps();
@@ -210,6 +214,7 @@ private:
     int nextSceneHandle_ = 1;
     int survivorScene_ = 0;
     int nextHookId_ = 1;
+    int frameDepth_ = 0;
     bool needsCompaction_ = false;
     bool quitRequested_ = false;
     bool hasQuit_ = false;

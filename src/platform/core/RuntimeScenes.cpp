@@ -37,6 +37,8 @@ bool Runtime::LoadSceneNow(int buildIndex) {
         Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
         return false;
     }
+    // The scene being left may hold the very hook or routine that asked: load once the frame ends.
+    if (insideFrame()) return RequestLoad(buildIndex);
     BuildScene(buildIndex, LoadSceneMode::Single, nullptr);
     return true;
 }

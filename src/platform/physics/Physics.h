@@ -27,8 +27,9 @@ namespace Physics {
 Vector3 gravity();
 void SetGravity(Vector3 gravity);
 /// Every enabled collider (triggers included) whose shape overlaps the sphere, in creation order of
-/// the colliders; each collider once.
-std::vector<Collider*> OverlapSphere(Vector3 centre, float radius);
+/// the colliders; each collider once. Weak references: what the caller does with one may destroy
+/// the others.
+std::vector<Ref<Collider>> OverlapSphere(Vector3 centre, float radius);
 /// True when the ray from `origin` along `direction` meets a collider within `maxDistance`; `hit`
 /// then describes the nearest one.
 bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/core/Failure.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 
@@ -27,14 +28,9 @@ Vector4 FromQuaternion(const Quaternion& q) {
     return Vector4(q.x, q.y, q.z, q.w);
 }
 
-void ReportFailure(const char* what) {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Error(std::string(what) + e.what());
-    } catch (...) {
-        Log::Error(std::string(what) + "unknown exception");
-    }
+// Named by its target's object, so that the log says whose tween failed.
+void ReportTweenFailure(const TweenState& tween, const char* what) {
+    engine::ReportFailure(tween.target.get(), what);
 }
 
 void RunCompletion(TweenState& tween) {
@@ -45,7 +41,7 @@ void RunCompletion(TweenState& tween) {
     try {
         callback();
     } catch (...) {
-        ReportFailure("tween completion failed: ");
+        ReportTweenFailure(tween, "tween completion");
     }
 }
 
@@ -144,7 +140,7 @@ void TweenRunner::Kill(TweenState& tween, bool complete) {
             Finish(tween);
         } catch (...) {
             tween.active = false;
-            ReportFailure("tween failed: ");
+            ReportTweenFailure(tween, "tween");
         }
         return;
     }
@@ -183,7 +179,7 @@ void TweenRunner::Update() {
         } catch (...) {
             tween.active = false;
             tween.onComplete = nullptr;
-            ReportFailure("tween failed: ");
+            ReportTweenFailure(tween, "tween");
         }
     }
     std::erase_if(tweens_, [](const std::shared_ptr<TweenState>& t) { return !t->active; });

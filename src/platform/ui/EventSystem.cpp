@@ -1,5 +1,6 @@
 #include "platform/ui/EventSystem.h"
 
+#include "platform/core/Failure.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -43,7 +44,7 @@ void Deliver(const Ref<GameObject>& target, F&& call) {
         if (dynamic_cast<H*>(c.get()) && IsLive(*c)) handlers.emplace_back(c.get());
     for (auto& ref : handlers) {
         Component* c = ref.get();
-        if (c && IsLive(*c)) call(*dynamic_cast<H*>(c));
+        if (c && IsLive(*c)) Guarded(c, "pointer handler", [&] { call(*dynamic_cast<H*>(c)); });
     }
 }
 

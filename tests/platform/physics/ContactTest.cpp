@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "PhysicsFixture.h"
 #include "platform/core/Prefab.h"
 
@@ -204,7 +206,8 @@ TEST_F(ContactTest, ColliderReparentedUnderABodyJoinsItsCompoundAndLeavesItAgain
     world.RunFrames(10);
     EXPECT_EQ(plankCollider->attachedRigidbody(), nullptr);
     EXPECT_EQ(plank->transform().position().y, left);
-    EXPECT_EQ(Physics::OverlapSphere(Vector3(2.9f, left, 0), 0.05f), std::vector<Collider*>{plankCollider});
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(2.9f, left, 0), 0.05f),
+              std::vector<Ref<Collider>>{plankCollider});
 }
 
 TEST_F(ContactTest, TriggerRidingOnASolidBodyReportsWhileTheSolidPartCollides) {
@@ -259,4 +262,36 @@ TEST_F(ContactTest, ReceiverDestroyingTheOtherSideAtOnceSilencesOnlyThatPair) {
     EXPECT_FALSE(doomedRef);
     EXPECT_EQ(log, (std::vector<std::string>{"zone trigger:doomed", "zone trigger:survivor",
                                              "survivor trigger:zone"}));
+}
+
+TEST_F(ContactTest, AThrowingContactCallbackIsLoggedAndTheOthersStillHear) {
+    struct Case {
+        const char* name;
+        bool trigger;
+        const char* logged;
+    };
+    for (const Case& c : {Case{"collision", false, "'crate': OnCollisionEnter failed: no record"},
+                          Case{"trigger", true, "'crate': OnTriggerEnter failed: no record"}}) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        world.log.Clear();
+        GameObject* ground = Make(std::string("ground ") + c.name, {0, -0.5f, 0});
+        Box(ground, {10, 1, 10})->SetIsTrigger(c.trigger);
+        Probe(ground);
+        GameObject* crate = Make("crate", {0, 1, 0});
+        Body(crate, 1, true);
+        Box(crate, {1, 1, 1});
+        ContactProbe* thrower = Probe(crate);
+        auto boom = [] { throw std::runtime_error("no record"); };
+        thrower->onCollision = [boom](const Collision&) { boom(); };
+        thrower->onTrigger = [boom](Collider&) { boom(); };
+        ContactProbe* second = Probe(crate);
+        world.RunFrames(60);
+        EXPECT_TRUE(world.log.Contains(c.logged));
+        EXPECT_EQ(second->heard.size(), 1u) << "the receiver after the thrower still hears";
+        EXPECT_FALSE(ground->GetComponent<ContactProbe>()->heard.empty());
+        Destroy(ground);
+        Destroy(crate);
+        world.RunFrames(1);
+    }
 }

@@ -30,9 +30,9 @@ TEST_F(QueryTest, OverlapSphereFindsExactlyTheCollidersInRangeInCreationOrder) {
     world.RunFrames(1);
 
     EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 2.0f),
-              (std::vector<Collider*>{far, compoundChild, trigger, scaled, capsule}));
-    EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 0.5f), std::vector<Collider*>{});
-    EXPECT_EQ(Physics::OverlapSphere(Vector3(0, 0, 3.1f), 0.1f), std::vector<Collider*>{outside});
+              (std::vector<Ref<Collider>>{far, compoundChild, trigger, scaled, capsule}));
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 0.5f), std::vector<Ref<Collider>>{});
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(0, 0, 3.1f), 0.1f), std::vector<Ref<Collider>>{outside});
 }
 
 TEST_F(QueryTest, OverlapSphereSeesObjectsMovedSinceTheLastStep) {
@@ -40,7 +40,19 @@ TEST_F(QueryTest, OverlapSphereSeesObjectsMovedSinceTheLastStep) {
     Collider* c = Sphere(o, 0.5f);
     world.RunFrames(1);
     o->transform().SetPosition(Vector3(0));
-    EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 0.1f), std::vector<Collider*>{c});
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 0.1f), std::vector<Ref<Collider>>{c});
+}
+
+TEST_F(QueryTest, OverlapSphereResultsReadNullOnceTheirColliderIsDestroyed) {
+    Collider* first = Sphere(Make("first", {0.2f, 0, 0}), 0.5f);
+    Collider* second = Sphere(Make("second", {-0.2f, 0, 0}), 0.5f);
+    world.RunFrames(1);
+    std::vector<Ref<Collider>> found = Physics::OverlapSphere(Vector3(0), 0.1f);
+    ASSERT_EQ(found, (std::vector<Ref<Collider>>{first, second}));
+    // What a caller does with the first (an explosion's effect) may destroy the next one.
+    DestroyImmediate(&second->gameObject());
+    EXPECT_EQ(found[0], first);
+    EXPECT_FALSE(found[1]);
 }
 
 TEST_F(QueryTest, RaycastReportsTheNearestColliderAndItsBody) {
@@ -87,5 +99,5 @@ TEST_F(QueryTest, ScalingAnObjectScalesItsShape) {
     world.RunFrames(1);
     EXPECT_TRUE(Physics::OverlapSphere(Vector3(1.2f, 0, 0), 0.1f).empty());
     o->transform().SetLocalScale(Vector3(3));
-    EXPECT_EQ(Physics::OverlapSphere(Vector3(1.2f, 0, 0), 0.1f), std::vector<Collider*>{c});
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(1.2f, 0, 0), 0.1f), std::vector<Ref<Collider>>{c});
 }

@@ -232,7 +232,7 @@ TEST_F(TweenTest, FailingCompletionIsLoggedAndOtherTweensGoOn) {
     Tween::LocalMoveX(transform, 1, 0.1f).OnComplete([] { throw std::runtime_error("no window"); });
     Tween::To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 0.2f);
     world.RunFrames(12);
-    EXPECT_TRUE(world.log.Contains("no window"));
+    EXPECT_TRUE(world.log.Contains("'tweened': tween completion failed: no window"));
     EXPECT_EQ(value, 1.0f);
 }
 

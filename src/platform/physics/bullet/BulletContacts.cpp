@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Failure.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collision.h"
@@ -48,7 +49,9 @@ void DeliverSide(const PendingContact& contact, bool firstSide) {
         // An earlier receiver may have destroyed either side, or this receiver.
         if (!self || !other || !receiver || !receiver->isActiveAndEnabled()) continue;
         if (contact.trigger) {
-            receiver->OnTriggerEnter(*other.get());
+            Behaviour* b = receiver.get();
+            Collider& hit = *other.get();
+            Guarded(b, "OnTriggerEnter", [&] { b->OnTriggerEnter(hit); });
             continue;
         }
         Collision collision;
@@ -67,7 +70,8 @@ void DeliverSide(const PendingContact& contact, bool firstSide) {
             p.otherCollider = other;
             if (!firstSide) p.normal = -p.normal;
         }
-        receiver->OnCollisionEnter(collision);
+        Behaviour* b = receiver.get();
+        Guarded(b, "OnCollisionEnter", [&] { b->OnCollisionEnter(collision); });
     }
 }
 

@@ -1,4 +1,4 @@
-#include "ui/BasicWindow.h"
+#include "foundation/BasicWindow.h"
 
 #include "platform/core/GameObject.h"
 

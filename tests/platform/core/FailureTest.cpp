@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/core/Event.h"
+#include "platform/core/Routine.h"
+#include "support/TestWorld.h"
+
+// A failure stays where it happens: logged with the object's name, only that call abandoned.
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+
+class Thrower : public Behaviour {
+public:
+    std::string hook;  // the one that throws
+    int updates = 0;
+
+    void Awake() override { Maybe("Awake"); }
+    void OnEnable() override { Maybe("OnEnable"); }
+    void Start() override { Maybe("Start"); }
+    void FixedUpdate() override { Maybe("FixedUpdate"); }
+    void Update() override {
+        ++updates;
+        Maybe("Update");
+    }
+    void LateUpdate() override { Maybe("LateUpdate"); }
+    void OnDisable() override { Maybe("OnDisable"); }
+    void OnDestroy() override { Maybe("OnDestroy"); }
+
+    Routine Failing() {
+        co_await NextFrame{};
+        throw std::runtime_error("no record");
+    }
+
+private:
+    void Maybe(const char* name) {
+        if (hook == name) throw std::runtime_error("no record");
+    }
+};
+
+// Runs after the thrower in every frame: proof that the frame went on.
+class Bystander : public Behaviour {
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+}  // namespace
+
+TEST(Failures, AThrowingHookIsLoggedWithItsObjectAndTheFrameGoesOn) {
+    for (const char* hook :
+         {"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy"}) {
+        SCOPED_TRACE(hook);
+        TestWorld world(1234, 0.02f);
+        // Added to a built object, so its Awake runs when the hook is already set.
+        world.runtime.BeginBuild();
+        auto* thrower = GameObject::Create("thrower")->AddComponent<Thrower>();
+        thrower->hook = hook;
+        world.runtime.EndBuild();
+        auto* bystander = GameObject::Create("bystander")->AddComponent<Bystander>();
+        world.RunFrames(3);
+        thrower->gameObject().SetActive(false);
+        thrower->gameObject().SetActive(true);
+        Destroy(&thrower->gameObject());
+        world.RunFrames(1);
+        EXPECT_TRUE(world.log.Contains(std::string("'thrower': ") + hook + " failed: no record"))
+            << (world.log.errors.empty() ? "" : world.log.errors.front());
+        EXPECT_EQ(bystander->updates, 4);
+    }
+}
+
+TEST(Failures, AThrowingHandlerIsLoggedAndTheLaterHandlersStillRun) {
+    TestWorld world;
+    auto* owner = GameObject::Create("listener")->AddComponent<Bystander>();
+    Event<int> changed;
+    int heard = 0;
+    changed.Subscribe(owner, [](int) { throw std::runtime_error("no record"); });
+    changed.Subscribe([&](int value) { heard += value; });
+    changed.Raise(2);
+    changed.Raise(3);
+    EXPECT_EQ(heard, 5);
+    EXPECT_EQ(world.log.errors.size(), 2u);
+    EXPECT_TRUE(world.log.Contains("'listener': event handler failed: no record"));
+}
+
+TEST(Failures, AThrowingRoutineEndsAloneAndItsOwnerGoesOn) {
+    TestWorld world;
+    auto* thrower = GameObject::Create("thrower")->AddComponent<Thrower>();
+    RoutineHandle failing = thrower->StartRoutine(thrower->Failing());
+    world.RunFrames(3);
+    EXPECT_FALSE(failing.IsRunning());
+    EXPECT_TRUE(world.log.Contains("'thrower': routine failed: no record"));
+    EXPECT_EQ(thrower->updates, 3);
+    EXPECT_EQ(world.runtime.routineCount(), 0u);
+}
+
+TEST(Failures, AHookThatDestroysItsOwnObjectBeforeThrowingIsStillReported) {
+    struct SelfEnder : Behaviour {
+        void Update() override {
+            DestroyImmediate(&gameObject());
+            throw std::runtime_error("no record");
+        }
+    };
+    TestWorld world;
+    GameObject::Create("ender")->AddComponent<SelfEnder>();
+    auto* bystander = GameObject::Create("bystander")->AddComponent<Bystander>();
+    world.RunFrames(2);
+    EXPECT_TRUE(world.log.Contains("'(destroyed object)': Update failed: no record"));
+    EXPECT_EQ(bystander->updates, 2);
+}
