@@ -8,8 +8,8 @@
 #include "content/driver/Bot.h"
 #include "content/driver/Driver.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/DeviceAudio.h"
 #include "platform/audio/WavFileBackend.h"
-#include "platform/audio/sdl/SdlAudioBackend.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/NumberText.h"
 #include "platform/files/AssetFiles.h"
@@ -153,7 +153,7 @@ int RunWindow(engine::Runtime& runtime, int width, int height) {
     runtime.clock().targetFrameRate = 60;
     // Without a device this logs one line and the game goes on silent.
     auto& audio = runtime.Service<engine::AudioSystem>();
-    audio.SetBackend(std::make_unique<engine::SdlAudioBackend>());
+    audio.SetBackend(engine::CreateDeviceAudioBackend());
     runtime.LoadSceneNow(0);
     window->Run();
     // The device closes before the window and the scenes go.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/audio/DeviceAudio.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -73,6 +74,14 @@ void SdlAudioBackend::SetVoicePitch(std::uint64_t voice, float pitch) {
 
 void SdlAudioBackend::Update(double) {
     mixer_->Collect();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::unique_ptr<AudioBackend> CreateDeviceAudioBackend() {
+    return std::make_unique<SdlAudioBackend>();
 }
 
 }  // namespace engine
