@@ -15,9 +15,12 @@ struct Options {
     std::optional<std::uint32_t> seed;
     std::string calibrate;  // a scene name or its position in the scene list from 1; empty: none
     bool printSave = false;
-    std::string script;           // a file, or "-" for standard input; empty: none
-    int autoplay = 0;             // levels to play; 0: none
-    bool olderFramework = false;  // the older game loop's own scenes instead of the game
+    std::string script;             // a file, or "-" for standard input; empty: none
+    int autoplay = 0;               // levels to play; 0: none
+    std::string botShop = "items";  // what the autoplay bot buys: none, items or all
+    std::string duelLog;            // the autoplay bot's JSON line per duel goes here; empty: none
+    int autoplayTo = 0;             // the autoplay bot stops once it has won this level; 0: never
+    bool olderFramework = false;    // the older game loop's own scenes instead of the game
 
     /// Calibration, a script and autoplay never open a window.
     bool RunsHeadless() const { return headless || !calibrate.empty() || !script.empty() || autoplay > 0; }

@@ -85,7 +85,9 @@ int main(int argc, char** argv) {
 
     runtime.SetBuildList(content::BuildList(content));
     if (!options.script.empty()) return app::RunScript(runtime, options.script);
-    if (options.autoplay > 0) return app::RunAutoplay(runtime, options.autoplay);
+    if (options.autoplay > 0)
+        return app::RunAutoplay(runtime, options.autoplay, options.botShop, options.duelLog,
+                                options.autoplayTo);
     if (options.headless) return app::RunHeadless(runtime);
     return app::RunWindow(runtime);
 }

@@ -47,6 +47,19 @@ TEST(CommandLine, UnderstandsEveryOption) {
     }
 }
 
+TEST(CommandLine, TakesTheBotsShopPolicyDuelLogAndLastLevel) {
+    app::ParseResult plain = app::ParseCommandLine({"--autoplay", "3"});
+    EXPECT_EQ(plain.options.botShop, "items");
+    EXPECT_EQ(plain.options.duelLog, "");
+    EXPECT_EQ(plain.options.autoplayTo, 0);
+    app::ParseResult r = app::ParseCommandLine(
+        {"--autoplay", "300", "--bot-shop", "all", "--duel-log", "duels.jsonl", "--autoplay-to", "24"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.botShop, "all");
+    EXPECT_EQ(r.options.duelLog, "duels.jsonl");
+    EXPECT_EQ(r.options.autoplayTo, 24);
+}
+
 TEST(CommandLine, StartsTheOlderFrameworkInAWindowOrHeadless) {
     EXPECT_FALSE(app::ParseCommandLine({}).options.olderFramework);
     app::ParseResult r = app::ParseCommandLine({"--older-framework", "--headless", "--data-dir", "d"});
@@ -81,6 +94,11 @@ TEST(CommandLine, RefusesWrongArgumentsSayingWhy) {
         {{"--calibrate", "1", "--data-dir", "d"}, "never touches a save"},
         {{"--older-framework", "--autoplay", "2"}, "older game loop's own scenes"},
         {{"--older-framework", "--calibrate", "1"}, "older game loop's own scenes"},
+        {{"--autoplay", "2", "--bot-shop", "arrows"}, "--bot-shop needs none, items or all, not 'arrows'"},
+        {{"--autoplay", "2", "--bot-shop"}, "--bot-shop needs a value"},
+        {{"--autoplay", "2", "--autoplay-to", "0"}, "--autoplay-to needs a level number from 1"},
+        {{"--bot-shop", "all"}, "need --autoplay"},
+        {{"--script", "-", "--duel-log", "d.jsonl"}, "need --autoplay"},
     };
     for (const auto& [args, expected] : cases) {
         SCOPED_TRACE(args.front());
