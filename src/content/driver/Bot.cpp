@@ -41,8 +41,9 @@ constexpr float kLowestPower = 0.42f;
 // Where the finger goes down: the middle of the screen, clear of the arrows panel at the bottom.
 constexpr engine::Vector2 kTouch{540, 1000};
 constexpr float kGiveUpSeconds = 300;
-// How far off, in screen pixels (one standard deviation per axis), a finger lets go of the knob.
-constexpr float kFingerJitter = 1.6f;
+// How far off a finger lets go of the knob, one standard deviation per axis, as a share of the
+// joystick's radius: a bigger joystick is steered more finely.
+constexpr float kFingerJitter = 0.006f;
 // Heights above the feet: where the bow is held, and the middle of the body aimed at.
 constexpr float kBowHeight = 1.5f;
 constexpr float kBodyHeight = 1.0f;
@@ -52,6 +53,8 @@ constexpr float kClearance = 1.2f;
 // found nothing but the obstacle in the way.
 constexpr float kTasteSpread = 6;
 constexpr float kRaiseStep = 9;
+// The least share of the needed change of draw a player makes after seeing where the arrow fell.
+constexpr float kLeastCorrection = 0.35f;
 
 // The windows on screen, found in one walk over the scene.
 struct Screen {
@@ -261,23 +264,29 @@ void Bot::Aim(float& angle, float& power) const {
 void Bot::Learn() {
     EnemyController* enemy = EnemyController::i.get();
     engine::GameObject* arrow = lastArrow_.get();
-    if (!arrow || !enemy) return;
+    if (!shotPending_ || !enemy) return;
+    shotPending_ = false;
     lastArrow_ = nullptr;
     lastHit_ = enemy->Health()->_currHP < enemyHealthBefore_;
     if (lastHit_) {
         remembered_[engine::SceneManager::GetActiveScene().name()] = {angle_, power_};
-        // The next misses are the finger's: look close by.
+        hitPower_ = power_;
         low_ = std::max(kLowestPower, power_ - 0.03f);
         high_ = std::min(1.0f, power_ + 0.03f);
         return;
     }
+    if (!arrow) {
+        // Gone: it flew off the stage, over the enemy's head.
+        high_ = power_;
+        power_ = (low_ + high_) / 2;
+        return;
+    }
     engine::Vector3 landed = arrow->transform().position();
     float enemyX = enemy->transform().position().x;
-    engine::Transform* holder = arrow->transform().parent();
-    if (holder && holder->gameObject().GetComponent<Arrow>() && std::abs(landed.x - enemyX) < 1.2f) {
-        // Stuck in one of its own arrows in the enemy: the draw is right, the spot is taken.
+    if (hitPower_ > 0 && std::abs(landed.x - enemyX) < 1.2f) {
+        // Close by with a draw that has hit: the finger slipped, or the spot is taken. Try beside it.
         nudge_ = -nudge_;
-        power_ = std::clamp(power_ + nudge_, kLowestPower, 1.0f);
+        power_ = std::clamp(hitPower_ + nudge_, kLowestPower, 1.0f);
         return;
     }
     bool shortOfTarget = landed.x < enemyX - 0.25f;
@@ -285,15 +294,32 @@ void Bot::Learn() {
         low_ = power_;
     else
         high_ = power_;
-    power_ = (low_ + high_) / 2;
-    // Narrowed down without a hit (something stood in the way): a higher arc, over the whole range.
-    if (high_ - low_ < 0.004f) {
-        low_ = kLowestPower;
-        high_ = 1;
-        power_ = 0.7f;
-        ++raised_;
-        angle_ = ChooseAngle();
+    if (high_ - low_ >= 0.004f) {
+        // The flight grows with the square of the draw; a player corrects by eye, mostly too little.
+        float from = PlayerController::i->transform().position().x;
+        float flown = landed.x - from, wanted = enemyX - from;
+        float guess = (low_ + high_) / 2;
+        if (flown > 0.5f) {
+            float eye = std::uniform_real_distribution<float>(kLeastCorrection, 1)(finger_);
+            guess = power_ + eye * (power_ * std::sqrt(wanted / flown) - power_);
+        }
+        float margin = (high_ - low_) * 0.1f;
+        power_ = guess > low_ + margin && guess < high_ - margin ? guess : (low_ + high_) / 2;
+        return;
     }
+    if (hitPower_ > 0) {
+        // This arc has hit: look again around that draw.
+        power_ = hitPower_;
+        low_ = std::max(kLowestPower, power_ - 0.05f);
+        high_ = std::min(1.0f, power_ + 0.05f);
+        return;
+    }
+    // Narrowed down without a hit (something stood in the way): a higher arc, over the whole range.
+    low_ = kLowestPower;
+    high_ = 1;
+    power_ = 0.7f;
+    ++raised_;
+    angle_ = ChooseAngle();
 }
 
 void Bot::StartLevel() {
@@ -305,10 +331,11 @@ void Bot::StartLevel() {
     taste_ = std::uniform_real_distribution<float>(0, kTasteSpread)(finger_);
     angle_ = ChooseAngle();
     // A first draw by feel, then the search.
-    power_ = std::uniform_real_distribution<float>(0.6f, 0.8f)(finger_);
+    power_ = std::uniform_real_distribution<float>(0.45f, 0.95f)(finger_);
     low_ = kLowestPower;
     high_ = 1;
     lastHit_ = false;
+    hitPower_ = 0;
     auto known = remembered_.find(engine::SceneManager::GetActiveScene().name());
     if (known != remembered_.end()) {
         angle_ = known->second.angle;
@@ -317,8 +344,10 @@ void Bot::StartLevel() {
         high_ = std::min(1.0f, power_ + 0.05f);
     }
     lastArrow_ = nullptr;
+    shotPending_ = false;
     player->eventOnShoot.Subscribe(player, [this](Arrow* arrow) {
         lastArrow_ = &arrow->gameObject();
+        shotPending_ = true;
         ++shot_[arrow->Data().Type];
     });
 }
@@ -335,9 +364,9 @@ bool Bot::TakeTurn() {
     Aim(angle, power);
     if (EnemyController* enemy = EnemyController::i.get()) enemyHealthBefore_ = enemy->Health()->_currHP;
 
-    engine::Vector2 drag =
-        DragFor(angle, power, player->_maxAngle, joystick->_joystickSo->RadiusInsideCircle());
-    std::normal_distribution<float> jitter(0, kFingerJitter);
+    float radius = joystick->_joystickSo->RadiusInsideCircle();
+    engine::Vector2 drag = DragFor(angle, power, player->_maxAngle, radius);
+    std::normal_distribution<float> jitter(0, kFingerJitter * radius);
     engine::Vector2 end = kTouch + drag + engine::Vector2(jitter(finger_), jitter(finger_));
     input_.Hold(kTouch);
     constexpr int kMoveFrames = 12;

@@ -87,10 +87,12 @@ private:
     float power_ = 0.7f;
     float low_ = 0, high_ = 1;
     bool lastHit_ = false;
-    float nudge_ = 0.012f;
+    float hitPower_ = 0;  // the draw that hit in this level; 0: none yet
+    float nudge_ = 0.008f;
     int missedTouches_ = 0;
     float enemyHealthBefore_ = 0;
     engine::Ref<engine::GameObject> lastArrow_;
+    bool shotPending_ = false;  // an arrow left the bow since the last look
     std::map<ArrowType, int> shot_;
     struct Known {
         float angle, power;
