@@ -10,6 +10,7 @@
 #include "foundation/ConfigSystem.h"
 #include "foundation/EffectsConfig.h"
 #include "platform/core/Prefab.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
@@ -51,6 +52,11 @@ void Arrow::SetSkin(int skinNum) {
 void Arrow::FixedUpdate() {
     if (_isAttached) return;
     Vector3 v = _rb->velocity();
+    // The solver starts to stop the arrow a step before it reports the contact (a predicted contact
+    // of the continuous detection): a speed lost faster than gravity takes it is not kept.
+    float gravityLoss = glm::length(engine::Physics::gravity()) * engine::Time::fixedDeltaTime();
+    if (glm::length(v) >= glm::length(_lastStepVelocity) - 2 * gravityLoss) _velocityBeforeContact = v;
+    _lastStepVelocity = v;
     if (glm::dot(v, v) < 1e-10f) return;
     _rb->MoveRotation(engine::Math::LookRotation(v, engine::Math::Up()));
 }

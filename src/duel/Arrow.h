@@ -39,6 +39,9 @@ public:
     void SetData(const ArrowData& newData) { _data = newData; }
     void SetSkin(int skinNum);
     bool IsAttached() const { return _isAttached; }
+    /// The velocity of free flight at the start of a physics step: what the arrow strikes with, for
+    /// contact callbacks that come after the solver has already stopped it.
+    engine::Vector3 VelocityBeforeContact() const { return _velocityBeforeContact; }
     float NewTargetAngle() const { return _newTargetAngle; }
 
     void FixedUpdate() override;
@@ -56,4 +59,6 @@ private:
     ArrowData _data;
     bool _isAttached = false;
     float _newTargetAngle = 0;
+    engine::Vector3 _velocityBeforeContact{0};
+    engine::Vector3 _lastStepVelocity{0};
 };

@@ -1,5 +1,6 @@
 #include "duel/MoveableObstacle.h"
 
+#include "duel/Arrow.h"
 #include "duel/Health.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Random.h"
@@ -55,8 +56,11 @@ void MoveableObstacle::OnDiedByKiller(engine::Rigidbody* killer) {
     _rb->SetCenterOfMass(Vector3(0));
     _rb->SetInertiaTensorRotation(engine::Math::Identity());
     if (_animator) _animator->SetTrigger("Died");
-    _rb->AddExplosionForce(glm::length(killer->velocity()) * 30, killer->position(), 5, 0,
-                           engine::ForceMode::Force);
+    // Death comes inside the contact callback, when the solver has already stopped an arrow: its
+    // striking speed is the one it kept before the contact.
+    Vector3 velocity = killer->velocity();
+    if (Arrow* arrow = killer->GetComponent<Arrow>()) velocity = arrow->VelocityBeforeContact();
+    _rb->AddExplosionForce(glm::length(velocity) * 30, killer->position(), 5, 0, engine::ForceMode::Force);
 }
 
 void MoveableObstacle::RotateToDirection() {

@@ -80,6 +80,10 @@ void PlayerController::ActivateTutorialLock(float angle, float power) {
 
 void PlayerController::Update() {
     if (!_controlActivated) return;
+    // A touch that came while the archer was still busy with the last draw (aiming after a tap, the
+    // string returning after a cancel) was refused; it draws as soon as the archer is free again, so
+    // that its release reads a live power and can shoot.
+    if (_touching && _archer->State() == ArcherState::Idle) _archer->StartAim();
     if (_currentTurnProjection && !_currentTurnProjection->ShowState() &&
         _archer->State() == ArcherState::Aim && !_removedArrow)
         _currentTurnProjection->Show();
@@ -102,9 +106,12 @@ void PlayerController::LateUpdate() {
 
 void PlayerController::OnPointerDown() {
     if (!_controlActivated) return;
+    _touching = true;
     _removedArrow = false;
     _archer->UpdateShootParameters(0, 0, false);
     _archer->StartAim();
+    // Again once drawing: a release before the next frame must not read the last shot's power.
+    _archer->UpdateShootParameters(0, 0, false);
     if (::InGameWindow* window = InGameWindow()) {
         window->TryHideTutorial();
         window->ShowArcherInfo();
@@ -114,6 +121,7 @@ void PlayerController::OnPointerDown() {
 
 void PlayerController::OnPointerUp() {
     if (!_controlActivated) return;
+    _touching = false;
     ::InGameWindow* window = InGameWindow();
     if (_archer->AttackPower() < kMinShootPower) {
         if (window) window->ShowArrowsPanel(false);
@@ -134,6 +142,7 @@ void PlayerController::Shoot() {
 }
 
 engine::Routine PlayerController::Shoot_c() {
+    _touching = false;
     bool shot = _archer->TryShoot();
     _controlActivated = false;
     if (::JoyStick* joystick = JoyStick()) joystick->DisableJoystick();
@@ -144,9 +153,16 @@ engine::Routine PlayerController::Shoot_c() {
     if (_currentTurnProjection) _currentTurnProjection->Hide();
     if (_lastTurnProjection) _lastTurnProjection->Hide();
     _firstTurn = false;
+    float angle = _archer->AttackAngle();
+    float power = _archer->AttackPower();
     while (!shot) {
+        // An archer back in Idle is brought to Aim by nothing else: draw again with the released aim,
+        // so that the retries end.
+        if (_archer->State() == ArcherState::Idle) _archer->StartAim();
+        _archer->UpdateShootParameters(angle, power, false);
         shot = _archer->TryShoot();
         co_await engine::NextFrame{};
+        if (!_archer || _archer->State() == ArcherState::Died) co_return;
     }
 }
 

@@ -68,4 +68,6 @@ private:
     bool _firstTurn = false;
     bool _requestForceEndTurn = false;
     bool _removedArrow = false;
+    /// A finger is on the joystick (between a touch taken with control and its release).
+    bool _touching = false;
 };

@@ -1,7 +1,11 @@
-# Runs the game's bot for 20 levels headless and checks that it printed one result line per level.
+# Runs the game's bot for 20 levels headless and checks that it printed one result line per level and
+# that no player turn stalled.
 file(REMOVE_RECURSE ${DIR})
 execute_process(COMMAND ${EXE} --headless --autoplay 20 --seed 1 --data-dir ${DIR}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(out MATCHES "(^|\n)stalled ")
+  message(FATAL_ERROR "a player turn stalled (over 60 s of game time):\n${out}\n${err}")
+endif()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "archer-duel --autoplay 20 exited with ${rc}\n${out}\n${err}")
 endif()

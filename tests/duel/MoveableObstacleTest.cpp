@@ -11,6 +11,7 @@
 #include "duel/MoveableObstacle.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/TestWorld.h"
 
@@ -166,6 +167,38 @@ TEST_F(ObstacleFixture, WhileFallingItFacesItsFlightAndTheBodyKeepsItsHeadingAtD
     EXPECT_GT(glm::dot(obstacle->transform().forward(), flight), 0.99f);
     Vector3 look = obstacle->_onDeadOffset->forward();
     EXPECT_NEAR(glm::degrees(std::atan2(look.x, look.z)), 30, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObstacleFixture, AnArrowKnocksItAwayByThirtyTimesTheSpeedItStruckWith) {
+    for (float speed : {10.0f, 20.0f, 30.0f}) {
+        Build({0, 5, 0}, {});
+        world.RunFrames(2);
+        Arrow* arrow = engine::Instantiate(content::ArrowPrefab("Player"), Vector3(-1.5f, 5, 0),
+                                           engine::Math::LookRotation(Vector3(1, 0, 0)));
+        ArrowData data;
+        data.DefaultDamage = 100;
+        arrow->SetData(data);
+        arrow->RB()->SetVelocity({speed, 0, 0});
+        Vector3 centre{0}, from{0};
+        arrow->eventOnHitLifeForm.Subscribe([&](Arrow* a) {
+            centre = a->RB()->position();
+            from = Body()->worldCenterOfMass();
+        });
+        ASSERT_TRUE(world.RunUntil([&] { return arrow->IsAttached(); }, 1)) << speed;
+        ASSERT_TRUE(HealthOf()->IsDead());
+        // The first step after the kill: the push, falling off linearly over 5 m, plus gravity.
+        ASSERT_TRUE(world.RunUntil([&] { return glm::length(Body()->velocity()) > 0; }, 0.1f));
+        Vector3 push = Body()->velocity() - engine::Physics::gravity() * 0.02f;
+        float strength = glm::length(push) * Body()->mass() / 0.02f / (1 - glm::distance(from, centre) / 5);
+        EXPECT_NEAR(strength, speed * 30, speed * 3)
+            << "at " << speed << " m/s, kept " << glm::length(arrow->VelocityBeforeContact()) << " d "
+            << glm::distance(from, centre);
+        engine::DestroyImmediate(&obstacle->gameObject());
+    }
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ constexpr float kTasteSpread = 6;
 constexpr float kRaiseStep = 9;
 // The least share of the needed change of draw a player makes after seeing where the arrow fell.
 constexpr float kLeastCorrection = 0.35f;
+// A player turn never needs this long: the shot has long landed, or control has long come back.
+constexpr double kStalledSeconds = 60;
 
 // The windows on screen, found in one walk over the scene.
 struct Screen {
@@ -219,9 +221,18 @@ bool Bot::Play(int levels) {
             [&] {
                 Screen screen;
                 return screen.win || screen.lose || screen.LobbyReady() ||
-                       Driver::Holds(Condition::PlayerTurn, "");
+                       Driver::Holds(Condition::PlayerTurn, "") ||
+                       turns_.PlayerTurnSeconds() > kStalledSeconds;
             },
             kGiveUpSeconds);
+        if (turns_.PlayerTurnSeconds() > kStalledSeconds) {
+            LevelsManager* levels = Find<LevelsManager>();
+            out_ << "stalled level " << (levels ? levels->VisualLevelIndex() : 0) << " "
+                 << engine::SceneManager::GetActiveScene().name() << " turn " << turns_.turns()
+                 << ": a player turn went on for over " << kStalledSeconds << " s: " << DescribeGame(turns_)
+                 << "\n";
+            return false;
+        }
         if (!something) {
             out_ << "bot: the game made no progress for " << kGiveUpSeconds << " s: " << DescribeGame(turns_)
                  << "\n";

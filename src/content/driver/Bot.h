@@ -44,7 +44,8 @@ public:
     /// Plays `levels` duels from the boot scene on (already loaded), printing one line per duel,
     /// "level <number> <scene> <won|lost> money <balance> turns <turns begun>", and a summary line at
     /// the end, "summary won <n> lost <n> median-turns <n> money <balance>". False, with the reason
-    /// printed, when the game stopped making progress.
+    /// printed, when the game stopped making progress; a player turn that lasts over 60 s of game
+    /// time is reported as "stalled level <number> <scene> turn <turns begun>: ..." and stops the play.
     bool Play(int levels);
 
     /// The joystick drag, in screen pixels, that gives `angle` and `power`.

@@ -19,6 +19,7 @@
 #include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "platform/store/Preferences.h"
 #include "progression/LevelsManager.h"
 #include "progression/PlayerDataManager.h"
@@ -81,6 +82,7 @@ void TurnWatch::Follow() {
     player->eventOnStartTurn.Subscribe(player, [this] {
         side_ = "player";
         ++turns_;
+        playerTurnStart_ = engine::Time::timeAsDouble();
     });
     player->eventOnForceEndTurn.Subscribe(player, [this] {
         side_ = "player";
@@ -100,6 +102,10 @@ std::string TurnWatch::Turn() const {
     auto* level = engine::FindObjectOfType<LevelController>();
     if (!level || !PlayerController::i || level->PlayerDied() || level->EnemyDied()) return "none";
     return side_;
+}
+
+double TurnWatch::PlayerTurnSeconds() const {
+    return Turn() == "player" ? engine::Time::timeAsDouble() - playerTurnStart_ : 0;
 }
 
 std::string DescribeGame(const TurnWatch& turns) {

@@ -17,6 +17,8 @@ public:
     std::string Turn() const;
     /// Turns begun in the current level, both sides.
     int turns() const { return turns_; }
+    /// Game seconds since the player's turn began while it is the player's turn; 0 otherwise.
+    double PlayerTurnSeconds() const;
 
 private:
     void Follow();
@@ -25,6 +27,7 @@ private:
     std::uint64_t player_ = 0;
     std::string side_ = "none";
     int turns_ = 0;
+    double playerTurnStart_ = 0;
 };
 
 /// One line of JSON describing the game now: the active scene, the shown windows, the money, the

@@ -15,9 +15,12 @@ engine::Prefab<Arrow> ArrowPrefab(const std::string& ownTag) {
     return engine::Prefab<Arrow>("Arrow", [ownTag] {
         GameObject* root = GameObject::Create("Arrow");
         // Arrows pass through arrows: one stuck in an archer would otherwise catch every later arrow
-        // aimed there, and the archer behind it could no longer be hit.
+        // aimed there, and the archer behind it could no longer be hit. The tag keeps the arrow from
+        // reacting; the collision group keeps the physics from deflecting it.
         root->SetTag(kArrowTag);
         auto* body = root->AddComponent<engine::Rigidbody>();
+        body->SetCollisionGroup(kArrowCollisionGroup);
+        body->SetCollisionMask(engine::Rigidbody::kAllCollisionGroups & ~(1u << kArrowCollisionGroup));
         body->SetMass(kArrowMass);
         body->SetDrag(0);
         body->SetAngularDrag(0);

@@ -13,6 +13,8 @@ inline constexpr float kArrowMass = 0.1f;
 inline constexpr float kArrowLength = 0.8f;
 /// The tag of every arrow; arrows ignore it, so they pass through one another.
 inline constexpr const char* kArrowTag = "Arrow";
+/// The physics collision group of every arrow; arrows leave it out of their mask.
+inline constexpr int kArrowCollisionGroup = 1;
 
 /// A shot arrow: a continuous-collision rigid body with a thin solid capsule along its forward, the ten
 /// arrow models under a rocking pivot at the head. `ownTag` ("Player" or "Enemy") is passed through,

@@ -264,6 +264,29 @@ void Rigidbody::AddExplosionForce(float force, Vector3 centre, float radius, flo
     AddForce(direction * (force * falloff), mode);
 }
 
+void Rigidbody::SetCollisionGroup(int group) {
+    if (group < 0 || group >= kCollisionGroupCount) {
+        Log::Error("Rigidbody.SetCollisionGroup on '" + gameObject().name() + "': group " +
+                   std::to_string(group) + " is not in 0.." + std::to_string(kCollisionGroupCount - 1));
+        return;
+    }
+    collisionGroup_ = group;
+    RefilterBody();
+}
+
+void Rigidbody::SetCollisionMask(std::uint32_t groups) {
+    collisionMask_ = groups & kAllCollisionGroups;
+    RefilterBody();
+}
+
+void Rigidbody::RefilterBody() {
+    if (!state_) return;
+    auto& backend = world_->backend();
+    backend.Reinsert(*state_);
+    // Riding triggers carry the body's filter too.
+    backend.MarkBodyDirty(*state_);
+}
+
 void Rigidbody::SetSleepThreshold(float speed) {
     sleepThreshold_ = std::max(0.0f, speed);
     if (state_) world_->backend().ApplySettings(*state_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -86,6 +88,20 @@ public:
 
     /// Below this speed (m/s, and rad/s) for two seconds a body falls asleep until something wakes
     /// it; 0 keeps it always awake.
+    /// Collision groups let whole sets of bodies pass through each other. A body is in one group
+    /// (0 until set) and two bodies meet only when each one's mask holds the other's group; masks
+    /// hold every group until set. Colliders without a body are in group 0 and meet every group;
+    /// triggers riding on a body take its group. Contacts and triggers are filtered alike; queries
+    /// (rays, overlaps) see every group.
+    static constexpr int kCollisionGroupCount = 5;
+    static constexpr std::uint32_t kAllCollisionGroups = (1u << kCollisionGroupCount) - 1;
+    int collisionGroup() const { return collisionGroup_; }
+    /// A group outside 0..kCollisionGroupCount-1 is refused with an error.
+    void SetCollisionGroup(int group);
+    std::uint32_t collisionMask() const { return collisionMask_; }
+    /// Bit g set: meets bodies of group g. Bits beyond the groups are ignored.
+    void SetCollisionMask(std::uint32_t groups);
+
     float sleepThreshold() const { return sleepThreshold_; }
     void SetSleepThreshold(float speed);
     bool IsSleeping() const;
@@ -96,10 +112,13 @@ public:
 
 private:
     friend class bullet::BulletWorld;
+    void RefilterBody();
     float mass_ = 1;
     float drag_ = 0;
     float angularDrag_ = 0.05f;
     float sleepThreshold_ = 0.05f;
+    int collisionGroup_ = 0;
+    std::uint32_t collisionMask_ = kAllCollisionGroups;
     bool useGravity_ = true;
     bool isKinematic_ = false;
     bool centerOfMassSet_ = false;

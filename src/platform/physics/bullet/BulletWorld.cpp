@@ -57,6 +57,38 @@ int MaskFor(int group) {
     }
 }
 
+namespace {
+
+constexpr int kFirstKindBit = 6;
+constexpr int kKindCount = 5;
+static_assert(kKindCount * Rigidbody::kCollisionGroupCount <= 31, "filter words are positive ints");
+
+int KindIndex(int kind) {
+    int index = 0;
+    while (index < kKindCount && kind != (1 << (kFirstKindBit + index)))
+        ++index;
+    return index;
+}
+
+}  // namespace
+
+int FilterGroup(int kind, int group) {
+    int index = KindIndex(kind);
+    if (index == kKindCount || group < 0 || group >= Rigidbody::kCollisionGroupCount) return 0;
+    return 1 << (index * Rigidbody::kCollisionGroupCount + group);
+}
+
+int FilterMask(int kind, std::uint32_t groups) {
+    int kinds = MaskFor(kind);
+    int mask = 0;
+    for (int k = 0; k < kKindCount; ++k) {
+        if (!(kinds & (1 << (kFirstKindBit + k)))) continue;
+        for (int g = 0; g < Rigidbody::kCollisionGroupCount; ++g)
+            if (groups & (1u << g)) mask |= 1 << (k * Rigidbody::kCollisionGroupCount + g);
+    }
+    return mask;
+}
+
 BulletWorld::BulletWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
@@ -308,7 +340,8 @@ void BulletWorld::RebuildStatic(ColliderState& c) {
         group = kStaticTrigger;
     }
     c.object->setCollisionFlags(c.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
-    world_->addCollisionObject(c.object.get(), group, MaskFor(group));
+    world_->addCollisionObject(c.object.get(), FilterGroup(group, 0),
+                               FilterMask(group, Rigidbody::kAllCollisionGroups));
 }
 
 void BulletWorld::RebuildBody(BodyState& b) {
@@ -390,7 +423,8 @@ void BulletWorld::RebuildBody(BodyState& b) {
                                          c->local);
             c->object->setUserPointer(&c->link);
             c->object->setIgnoreCollisionCheck(b.body.get(), true);
-            world_->addCollisionObject(c->object.get(), kBodyTrigger, MaskFor(kBodyTrigger));
+            world_->addCollisionObject(c->object.get(), FilterGroup(kBodyTrigger, rb.collisionGroup_),
+                                       FilterMask(kBodyTrigger, rb.collisionMask_));
             b.riders.push_back(c);
             if (&c->collider->transform() != &rb.transform()) b.hasChildParts = true;
         }
@@ -460,7 +494,8 @@ void BulletWorld::Reinsert(BodyState& b) {
                 : b.triggerOnly                         ? kBodyTrigger
                 : b.rigidbody->isKinematic_             ? kKinematic
                                                         : kDynamic;
-    world_->addRigidBody(b.body.get(), group, MaskFor(group));
+    world_->addRigidBody(b.body.get(), FilterGroup(group, b.rigidbody->collisionGroup_),
+                         FilterMask(group, b.rigidbody->collisionMask_));
     b.inWorld = true;
 }
 

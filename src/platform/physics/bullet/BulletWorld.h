@@ -39,7 +39,7 @@ struct ShapeHolder {
     float volume = 0;
 };
 
-/// Collision groups: which kinds of objects may meet at all.
+/// Kinds of objects, and which kinds may meet at all (MaskFor).
 enum Group : int {
     kDynamic = 1 << 6,
     kKinematic = 1 << 7,
@@ -48,6 +48,12 @@ enum Group : int {
     kStaticTrigger = 1 << 10,
 };
 int MaskFor(int group);
+/// Bullet's filter words for an object of `kind` in the user collision group `group` that meets the
+/// user groups in `groups`. One bit per (kind, user group) pair, so that Bullet's single test
+/// (groupA & maskB) && (groupB & maskA) demands both that the kinds may meet and that the user groups
+/// accept each other, in every query Bullet makes (contacts, continuous sweeps, rays).
+int FilterGroup(int kind, int group);
+int FilterMask(int kind, std::uint32_t groups);
 
 struct ColliderState {
     Collider* collider = nullptr;
