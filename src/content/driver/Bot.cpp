@@ -11,6 +11,7 @@
 #include "duel/EnemyController.h"
 #include "duel/Health.h"
 #include "duel/JoyStick.h"
+#include "duel/MoveableObstacle.h"
 #include "duel/PlayerController.h"
 #include "foundation/ArcherSkin.h"
 #include "foundation/BowSkin.h"
@@ -51,10 +52,14 @@ constexpr float kBodyHeight = 1.0f;
 constexpr float kClearance = 1.2f;
 // A player's own liking for a higher or lower arc, drawn per level, and the step up after an arc
 // found nothing but the obstacle in the way.
-constexpr float kTasteSpread = 6;
+constexpr float kTasteSpread = 15;
+// Nobody shoots flat across a stage: the lowest arc a player lifts the bow to.
+constexpr float kLowestArc = 25;
 constexpr float kRaiseStep = 9;
-// The least share of the needed change of draw a player makes after seeing where the arrow fell.
-constexpr float kLeastCorrection = 0.35f;
+// The share of the needed change of draw a player makes after seeing where the arrow fell: mostly
+// too little.
+constexpr float kLeastCorrection = 0.2f;
+constexpr float kMostCorrection = 0.8f;
 // A player turn never needs this long: the shot has long landed, or control has long come back.
 constexpr double kStalledSeconds = 60;
 
@@ -152,7 +157,7 @@ float Bot::ChooseAngle() const {
     for (float x = from.x + 1; x < to.x - 1; x += 0.5f)
         skyline.emplace_back(x, SkylineAt(x, above));
     float highest = player->_maxAngle - 15;
-    float angle = ArcOver(from, to, skyline, kClearance, 15, highest) + taste_ + kRaiseStep * raised_;
+    float angle = ArcOver(from, to, skyline, kClearance, kLowestArc, highest) + taste_ + kRaiseStep * raised_;
     return std::min(angle, highest);
 }
 
@@ -292,6 +297,8 @@ void Bot::Learn() {
         power_ = (low_ + high_) / 2;
         return;
     }
+    for (engine::Transform* holder = arrow->transform().parent(); holder; holder = holder->parent())
+        if (holder->gameObject().GetComponent<MoveableObstacle>()) return;  // a bird took it: no lesson
     engine::Vector3 landed = arrow->transform().position();
     float enemyX = enemy->transform().position().x;
     if (hitPower_ > 0 && std::abs(landed.x - enemyX) < 1.2f) {
@@ -311,7 +318,7 @@ void Bot::Learn() {
         float flown = landed.x - from, wanted = enemyX - from;
         float guess = (low_ + high_) / 2;
         if (flown > 0.5f) {
-            float eye = std::uniform_real_distribution<float>(kLeastCorrection, 1)(finger_);
+            float eye = std::uniform_real_distribution<float>(kLeastCorrection, kMostCorrection)(finger_);
             guess = power_ + eye * (power_ * std::sqrt(wanted / flown) - power_);
         }
         float margin = (high_ - low_) * 0.1f;
