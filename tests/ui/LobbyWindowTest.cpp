@@ -237,6 +237,22 @@ TEST(LobbyShop, EveryOpeningStartsOnSkinsWhereThePlayerLeftThem) {
     EXPECT_EQ(w.Title(), "Goose");
 }
 
+TEST(LobbyShop, SaysWhichLevelAndRoundThePlayButtonStarts) {
+    // The scene list starts again after its last scene; the level number goes on counting.
+    for (int round : {1, 2, 3})
+        for (bool last : {false, true}) {
+            Lobby w(0);
+            int scenes = static_cast<int>(w.catalogue.scenes->Scenes().size());
+            int number = (round - 1) * scenes + (last ? scenes : 1);
+            SCOPED_TRACE(number);
+            engine::Preferences::SetInt("LevelManager_levelIndex", last ? scenes - 1 : 0);
+            engine::Preferences::SetInt("LevelManager_visualLevelIndex", number);
+            w.Boot();
+            EXPECT_EQ(w.lobby()._nextLevelText->text,
+                      "Next: level " + std::to_string(number) + ", round " + std::to_string(round));
+        }
+}
+
 TEST(LobbyShop, PlayHidesTheLobbyAndLoadsTheCurrentLevel) {
     Lobby w(0);
     w.Boot();

@@ -179,6 +179,7 @@ LobbyWindow& BuildLobbyWindow(engine::Transform& parent, AudioManager* audio) {
     engine::Button& play =
         TextButton("PlayButton", content, kBottom, kBottom, {0, 0}, {400, 120}, "Play", 56, palette::kButton);
     Bind(play, lobby, [](LobbyWindow& w) { w.StartGame(); });
+    lobby._nextLevelText = &Label("NextLevelText", content, kBottom, kBottom, {0, 130}, {700, 56}, "", 36);
 
     lobby._lobbyTutorialController = &BuildLobbyLessons(root, controls);
 
