@@ -73,7 +73,7 @@ TEST(LobbyShop, ShowsEachSkinAndBowStateForWhatIsOwnedSelectedAndAffordable) {
         {"cat just too dear", "SkinTab", "0", 0, 199, 1, "NotEnoughMoney 200", "Cat"},
         {"cat for exactly its price", "SkinTab", "0", 0, 200, 1, "CanBuy 200", "Cat"},
         {"cat owned", "SkinTab", "0|1", 0, 0, 1, "Bought", "Cat"},
-        {"pig with plenty", "SkinTab", "0", 0, 5000, 5, "CanBuy 800", "Pig"},
+        {"pig with plenty", "SkinTab", "0", 0, 5000, 5, "CanBuy 310", "Pig"},
         {"selected short bow", "BowTab", "0", 0, 0, 0, "Selected", "Short Bow"},
         {"hunter bow just too dear", "BowTab", "0", 0, 119, 1, "NotEnoughMoney 120", "Hunter Bow"},
         {"hunter bow for exactly its price", "BowTab", "0", 0, 120, 1, "CanBuy 120", "Hunter Bow"},
@@ -185,13 +185,13 @@ TEST(LobbyShop, BuyingASkinLeavesItBoughtAndSelectingItMovesTheSelection) {
     w.TapLobby("Content/LeftButton");
     EXPECT_EQ(w.Title(), "Duck");
     EXPECT_EQ(w.SkinPanel(), "Bought");
-    // Dino costs 300: out of reach with what is left.
+    // Dino costs 260: out of reach with what is left.
     w.TapLobby("Content/RightButton");
     w.TapLobby("Content/RightButton");
-    EXPECT_EQ(w.SkinPanel(), "NotEnoughMoney 300");
+    EXPECT_EQ(w.SkinPanel(), "NotEnoughMoney 260");
     w.TapLobby("Content/NotArrowPanel/CantBuyButton");
     EXPECT_EQ(w.Money(), "50");
-    EXPECT_EQ(w.SkinPanel(), "NotEnoughMoney 300");
+    EXPECT_EQ(w.SkinPanel(), "NotEnoughMoney 260");
 }
 
 TEST(LobbyShop, BuysArrowsOneOrTenAtATimeAndCountsThem) {
