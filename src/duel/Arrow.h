@@ -50,6 +50,9 @@ public:
 
 private:
     void CheckContact(engine::Collider& collider);
+    /// Moves the arrow into the body part it strikes when `collider` is an archer's own trigger, and
+    /// returns that part; null for anything else.
+    engine::Transform* StickToStruckPart(engine::Collider& collider);
     void ApplyDamage(engine::Collider& collider, engine::Rigidbody& body);
     void ApplyEffects(engine::GameObject& object);
     void Explode();

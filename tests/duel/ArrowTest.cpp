@@ -152,6 +152,9 @@ TEST_F(ArrowFixture, AnExplodingArrowInTheBodyServesItsTargetTwice) {
     world.RunFor(0.3f);
     EXPECT_EQ(Count(effects, ArrowEffect::PoisonExplosion), 2);
     EXPECT_EQ(Count(level->player()->EffectsHandler(), ArrowEffect::PoisonExplosion), 0);
+    // Each served blast ends in its own poison: the struck archer loses 2 a turn from one strike.
+    world.RunFor(2.2f);
+    EXPECT_EQ(Count(effects, ArrowEffect::Poison), 2);
 }
 
 TEST(ArrowExplosion, ServesEachArcherInRangeOnceWhateverItsPartsInRange) {

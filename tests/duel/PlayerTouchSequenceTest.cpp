@@ -64,22 +64,35 @@ std::string PlayTouches(const std::vector<Touch>& touches) {
     return "the last firm touch sent no arrow";
 }
 
-TEST(PlayerTouchSequence, EveryTurnEndsWithAnArrowWhateverTheTimingOfTapsAndCancels) {
-    std::vector<std::vector<Touch>> cases;
-    for (int gap = 0; gap <= 70; gap += 2) {
-        cases.push_back({{0, 0, gap}, {1, 3, 0}});       // a tap, then a quick aim released during the draw
-        cases.push_back({{0, 0, gap}, {0.5f, 40, 0}});   // a tap, then an aim held to Aim
-        cases.push_back({{0.1f, 40, gap}, {1, 40, 0}});  // a cancel from Aim, then a second touch
-        cases.push_back({{0.1f, 5, gap}, {1, 40, 0}});   // a cancel during the draw
-    }
-    for (int gap = 0; gap <= 60; gap += 6)
-        cases.push_back({{0.1f, 40, 8}, {0.1f, 40, gap}, {1, 20, 0}});  // touches during the recoils
-    cases.push_back({{1, 1, 0}});   // a release in the frame after the move
-    cases.push_back({{1, 12, 0}});  // a release during the draw
+void ExpectEveryTurnEnds(const std::vector<std::vector<Touch>>& cases) {
     for (const auto& touches : cases) {
         std::string failure = PlayTouches(touches);
         EXPECT_TRUE(failure.empty()) << Describe(touches) << ": " << failure;
     }
+}
+
+TEST(PlayerTouchSequence, AShotAfterATapAlwaysLeaves) {
+    std::vector<std::vector<Touch>> cases;
+    for (int gap = 0; gap <= 70; gap += 3) {
+        cases.push_back({{0, 0, gap}, {1, 3, 0}});      // released during the draw
+        cases.push_back({{0, 0, gap}, {0.5f, 40, 0}});  // held to Aim
+    }
+    cases.push_back({{1, 1, 0}});   // a release in the frame after the move
+    cases.push_back({{1, 12, 0}});  // a release during the draw
+    ExpectEveryTurnEnds(cases);
+}
+
+TEST(PlayerTouchSequence, AShotAfterACancelAlwaysLeaves) {
+    std::vector<std::vector<Touch>> cases;
+    for (int gap = 0; gap <= 70; gap += 3) {
+        cases.push_back({{0.1f, 40, gap}, {1, 40, 0}});  // cancelled from Aim
+        cases.push_back({{0.1f, 5, gap}, {1, 40, 0}});   // cancelled during the draw
+    }
+    for (int gap = 0; gap <= 60; gap += 6)
+        cases.push_back({{0.1f, 40, 8}, {0.1f, 40, gap}, {1, 20, 0}});  // touches during the recoils
+    for (int hold : {2, 6, 12, 24})
+        cases.push_back({{0.1f, 40, 4}, {1, hold, 0}});  // released during the cancel's recoil
+    ExpectEveryTurnEnds(cases);
 }
 
 TEST(PlayerTouchSequence, RandomTouchSequencesAlwaysEndTheTurn) {
@@ -91,8 +104,7 @@ TEST(PlayerTouchSequence, RandomTouchSequencesAlwaysEndTheTurn) {
         std::vector<Touch> touches(count(random));
         for (Touch& t : touches)
             t = {powers[power(random)], frames(random), frames(random)};
-        std::string failure = PlayTouches(touches);
-        EXPECT_TRUE(failure.empty()) << Describe(touches) << ": " << failure;
+        ExpectEveryTurnEnds({touches});
     }
 }
 

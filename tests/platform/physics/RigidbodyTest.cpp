@@ -227,3 +227,50 @@ TEST_F(RigidbodyTest, ArrowStuckInsideABodyNeverPushesItsCarrier) {
     world.RunFrames(5);
     EXPECT_GT(glm::length(limb->transform().position()), 0.05f);
 }
+
+TEST_F(RigidbodyTest, CollisionGroupsLetBodiesPassOnlyWhereAMaskLeavesTheOtherOut) {
+    struct Case {
+        bool wallHasBody;
+        int wallGroup;
+        std::uint32_t wallMask, arrowMask;
+        bool stops;
+    };
+    constexpr std::uint32_t all = Rigidbody::kAllCollisionGroups;
+    const Case cases[] = {
+        {true, 1, all, all, true},
+        {true, 1, all, all & ~2u, false},  // the fast body leaves the wall's group out
+        {true, 1, all & ~2u, all, false},  // the wall leaves the fast body's group out
+        {true, 0, all, all & ~2u, true},   // another group still meets it
+        {false, 0, all, all & ~2u, true},  // static colliders are in group 0
+    };
+    for (const Case& c : cases) {
+        GameObject* wall = Make("wall", {0, 0, 3});
+        Box(wall, {4, 4, 0.1f});
+        if (c.wallHasBody) {
+            Rigidbody* body = Body(wall);
+            body->SetIsKinematic(true);
+            body->SetCollisionGroup(c.wallGroup);
+            body->SetCollisionMask(c.wallMask);
+        }
+        GameObject* arrow = Make("arrow", {0, 0, 0});
+        Rigidbody* rb = Body(arrow, 0.1f);
+        Box(arrow, {0.05f, 0.05f, 0.6f});
+        rb->SetCollisionGroup(1);
+        rb->SetCollisionMask(c.arrowMask);
+        rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+        rb->SetVelocity(Vector3(0, 0, 30));
+        world.RunFrames(10);
+        float z = arrow->transform().position().z;
+        EXPECT_EQ(z < 3, c.stops) << "wall group " << c.wallGroup << " mask " << c.wallMask << ", arrow mask "
+                                  << c.arrowMask << ": z " << z;
+        DestroyImmediate(arrow);
+        DestroyImmediate(wall);
+    }
+}
+
+TEST_F(RigidbodyTest, ACollisionGroupOutOfRangeIsRefused) {
+    Rigidbody* rb = Body(Make("body", {0, 0, 0}));
+    rb->SetCollisionGroup(Rigidbody::kCollisionGroupCount);
+    EXPECT_EQ(rb->collisionGroup(), 0);
+    EXPECT_EQ(world.log.errors.size(), 1u);
+}
