@@ -15,8 +15,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         std::string v;
         bool takesValue = a == "--data-dir" || a == "--seed" || a == "--calibrate" || a == "--script" ||
-                          a == "--autoplay" || a == "--audio-out" ||
-                          a == "--screen";
+                          a == "--autoplay" || a == "--audio-out" || a == "--screen" || a == "--bot-shop" ||
+                          a == "--duel-log" || a == "--autoplay-to";
         if (takesValue) {
             if (i + 1 >= args.size()) return fail(a + " needs a value");
             v = args[++i];
@@ -56,6 +56,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return fail("--screen needs WIDTHxHEIGHT in pixels, each 64 to 8192, not '" + v + "'");
             o.screenWidth = *w;
             o.screenHeight = *h;
+        } else if (a == "--bot-shop") {
+            if (v != "none" && v != "items" && v != "all")
+                return fail("--bot-shop needs none, items or all, not '" + v + "'");
+            o.botShop = v;
+        } else if (a == "--duel-log") {
+            o.duelLog = v;
+        } else if (a == "--autoplay-to") {
+            auto n = engine::NumberText::ParseInt32(v);
+            if (!n || *n < 1) return fail("--autoplay-to needs a level number from 1, not '" + v + "'");
+            o.autoplayTo = *n;
         } else {
             return fail("unknown argument '" + a + "'");
         }
@@ -70,12 +80,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.olderFramework && (!o.calibrate.empty() || o.autoplay > 0))
         return fail(
             "--older-framework runs the older game loop's own scenes: no --calibrate or --autoplay there");
+    bool botOptions = o.botShop != "items" || !o.duelLog.empty() || o.autoplayTo > 0;
+    if (botOptions && o.autoplay == 0)
+        return fail("--bot-shop, --duel-log and --autoplay-to need --autoplay");
     return result;
 }
 
 std::string Usage() {
     return "usage: archer-duel [--headless] [--data-dir DIR] [--seed N] [--screen WxH]\n"
            "                   [--calibrate LEVEL | --print-save | --script FILE|- | --autoplay N]\n"
+           "                   [--bot-shop none|items|all] [--duel-log FILE] [--autoplay-to LEVEL]\n"
            "                   [--older-framework] [--debug] [--audio-out FILE.wav]\n"
            "  --headless        run without a window, as fast as the machine goes; alone, it reads\n"
            "                    driver commands from standard input (as --script -)\n"
@@ -87,7 +101,11 @@ std::string Usage() {
            "                    position in the scene list from 1) and print the result line\n"
            "  --print-save      print every key of the save with its type and value, sorted by key\n"
            "  --script FILE     play headless by the driver commands in FILE ('-': standard input)\n"
-           "  --autoplay N      let the bot play N levels headless, one line per level\n"
+           "  --autoplay N      let the bot play N levels headless, one line per level and a summary\n"
+           "  --bot-shop WHAT   what the bot buys: none, items (bows and archers; the default) or all\n"
+           "                    (items and special arrows, which it then shoots)\n"
+           "  --duel-log FILE   the bot appends one JSON line per duel to FILE\n"
+           "  --autoplay-to L   the bot stops once it has won level L\n"
            "  --older-framework start the older game-loop framework's own scenes instead of the game\n"
            "  --debug           open the developer's debug overlay (scene, arrow, skin, bow, win/lose)\n"
            "  --audio-out FILE  with --script or --autoplay: mix the game's sound in game time into FILE\n"

@@ -15,12 +15,15 @@ struct Options {
     std::optional<std::uint32_t> seed;
     std::string calibrate;  // a scene name or its position in the scene list from 1; empty: none
     bool printSave = false;
-    std::string script;           // a file, or "-" for standard input; empty: none
-    int autoplay = 0;             // levels to play; 0: none
-    bool olderFramework = false;  // the older game loop's own scenes instead of the game
-    bool debug = false;           // the developer's debug overlay (Application::isDebugBuild)
-    std::string audioOut;         // a WAV file the headless run's sound is mixed into; empty: none
-    int screenWidth = 0;          // --screen: the window's (or the headless screen's) size; 0: default
+    std::string script;             // a file, or "-" for standard input; empty: none
+    int autoplay = 0;               // levels to play; 0: none
+    std::string botShop = "items";  // what the autoplay bot buys: none, items or all
+    std::string duelLog;            // the autoplay bot's JSON line per duel goes here; empty: none
+    int autoplayTo = 0;             // the autoplay bot stops once it has won this level; 0: never
+    bool olderFramework = false;    // the older game loop's own scenes instead of the game
+    bool debug = false;             // the developer's debug overlay (Application::isDebugBuild)
+    std::string audioOut;           // a WAV file the headless run's sound is mixed into; empty: none
+    int screenWidth = 0;            // --screen: the window's (or the headless screen's) size; 0: default
     int screenHeight = 0;
 
     /// Calibration, a script and autoplay never open a window.

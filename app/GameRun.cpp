@@ -92,10 +92,23 @@ int RunScript(engine::Runtime& runtime, const std::string& script) {
     return failures == 0 ? 0 : 1;
 }
 
-int RunAutoplay(engine::Runtime& runtime, int levels) {
+int RunAutoplay(engine::Runtime& runtime, int levels, const std::string& shop, const std::string& duelLog,
+                int stopAfterWinning) {
+    content::BotOptions options;
+    options.shop = content::BotShopNamed(shop).value_or(content::BotShop::Items);
+    options.stopAfterWinning = stopAfterWinning;
+    std::ofstream duels;
+    if (!duelLog.empty()) {
+        duels.open(duelLog, std::ios::app);
+        if (!duels) {
+            std::fprintf(stderr, "archer-duel: cannot write the duel log '%s'\n", duelLog.c_str());
+            return 1;
+        }
+        options.duels = &duels;
+    }
     engine::HeadlessHost host(runtime);
     runtime.LoadSceneNow(0);
-    content::Bot bot(host, std::cout);
+    content::Bot bot(host, std::cout, options);
     bool played = bot.Play(levels);
     runtime.Quit();
     return played ? 0 : 1;

@@ -25,8 +25,11 @@ int RunCalibration(engine::Runtime& runtime, const std::shared_ptr<const content
                    const std::string& level, std::uint32_t seed);
 /// Plays by the driver commands of `script` ("-": standard input); 1 when a command failed.
 int RunScript(engine::Runtime& runtime, const std::string& script);
-/// Lets the bot play `levels` duels, one line per duel.
-int RunAutoplay(engine::Runtime& runtime, int levels);
+/// Lets the bot play `levels` duels, one line per duel, shopping by `shop` (none, items or all),
+/// appending a JSON line per duel to `duelLog` unless it is empty, and stopping early once level
+/// `stopAfterWinning` is won (0: never).
+int RunAutoplay(engine::Runtime& runtime, int levels, const std::string& shop = "items",
+                const std::string& duelLog = "", int stopAfterWinning = 0);
 /// The game without a window, driven by commands on standard input until they end.
 int RunHeadless(engine::Runtime& runtime);
 /// The game in a window; says how to run headless when there is no display.

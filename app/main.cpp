@@ -121,7 +121,9 @@ int Main(int argc, char* argv[]) {
     if (!options.audioOut.empty() && !app::RecordAudioTo(runtime, options.audioOut)) return 2;
     try {
         if (!options.script.empty()) return app::RunScript(runtime, options.script);
-        if (options.autoplay > 0) return app::RunAutoplay(runtime, options.autoplay);
+        if (options.autoplay > 0)
+            return app::RunAutoplay(runtime, options.autoplay, options.botShop, options.duelLog,
+                                    options.autoplayTo);
         if (options.headless) return app::RunHeadless(runtime);
         return app::RunWindow(runtime, options.screenWidth, options.screenHeight);
     } catch (...) {

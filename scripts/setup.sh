@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format clang-14
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
-  libglm-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
+  libglm-dev libsqlite3-dev nlohmann-json3-dev libstb-dev python3
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "foundation/ConfigSystem.h"
 #include "foundation/EnumNames.h"
 #include "foundation/ManagersSystem.h"
+#include "foundation/ScenesList.h"
 #include "platform/core/NumberText.h"
 #include "progression/LevelsManager.h"
 #include "progression/PlayerDataManager.h"
@@ -78,6 +79,18 @@ void LobbyWindow::Show(float time) {
     });
     BasicWindow::Show(time);
     AbandonOnMissingRecord([&] { UpdateData(); });
+    ShowNextLevel();
+}
+
+void LobbyWindow::ShowNextLevel() {
+    LevelsManager* levels = ManagersSystem::Get<LevelsManager>();
+    auto* scenes = ConfigSystem::Get<ScenesList>();
+    if (!levels || !scenes || scenes->Scenes().empty()) return;
+    // After the last scene the list starts again with stronger enemies: say so.
+    std::int32_t number = std::max(levels->VisualLevelIndex(), 1);
+    auto round = (number - 1) / static_cast<std::int32_t>(scenes->Scenes().size()) + 1;
+    SetText(_nextLevelText,
+            engine::NumberText::Format("Next: level {0}, round {1}", {FormatInt(number), FormatInt(round)}));
 }
 
 void LobbyWindow::ChangeCategoryToSkin() {

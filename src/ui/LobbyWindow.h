@@ -22,6 +22,8 @@ public:
 
     // Authored.
     engine::Ref<engine::Text> _moneyText;
+    /// Which level the play button starts, and in which round of the scene list.
+    engine::Ref<engine::Text> _nextLevelText;
     engine::Ref<engine::Text> _skinTitle;
     engine::Ref<engine::Image> _skinImage;
     engine::Ref<engine::Image> _bowImage;
@@ -81,6 +83,7 @@ private:
     void TryInitialize();
     void ChangeCategory(LobbyWindowCategory category);
     void UpdateData();
+    void ShowNextLevel();
     ShowedSkinState GetSkinState() const;
     void UpdateStatePanel();
     void OnMoneyChanged(std::int32_t newMoney);

@@ -47,6 +47,19 @@ TEST(CommandLine, UnderstandsEveryOption) {
     }
 }
 
+TEST(CommandLine, TakesTheBotsShopPolicyDuelLogAndLastLevel) {
+    app::ParseResult plain = app::ParseCommandLine({"--autoplay", "3"});
+    EXPECT_EQ(plain.options.botShop, "items");
+    EXPECT_EQ(plain.options.duelLog, "");
+    EXPECT_EQ(plain.options.autoplayTo, 0);
+    app::ParseResult r = app::ParseCommandLine(
+        {"--autoplay", "300", "--bot-shop", "all", "--duel-log", "duels.jsonl", "--autoplay-to", "24"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.botShop, "all");
+    EXPECT_EQ(r.options.duelLog, "duels.jsonl");
+    EXPECT_EQ(r.options.autoplayTo, 24);
+}
+
 TEST(CommandLine, StartsTheOlderFrameworkInAWindowOrHeadless) {
     EXPECT_FALSE(app::ParseCommandLine({}).options.olderFramework);
     app::ParseResult r = app::ParseCommandLine({"--older-framework", "--headless", "--data-dir", "d"});
@@ -107,6 +120,11 @@ TEST(CommandLine, RefusesWrongArgumentsSayingWhy) {
         {{"--screen", "x1280"}, "--screen needs WIDTHxHEIGHT"},
         {{"--screen", "10x1280"}, "each 64 to 8192"},
         {{"--screen", "720x99999"}, "each 64 to 8192"},
+        {{"--autoplay", "2", "--bot-shop", "arrows"}, "--bot-shop needs none, items or all, not 'arrows'"},
+        {{"--autoplay", "2", "--bot-shop"}, "--bot-shop needs a value"},
+        {{"--autoplay", "2", "--autoplay-to", "0"}, "--autoplay-to needs a level number from 1"},
+        {{"--bot-shop", "all"}, "need --autoplay"},
+        {{"--script", "-", "--duel-log", "d.jsonl"}, "need --autoplay"},
     };
     for (const auto& [args, expected] : cases) {
         SCOPED_TRACE(args.front());

@@ -42,6 +42,8 @@ struct StrikeFixture : ::testing::Test {
         duel_testing::DuelLevelOptions options;
         options.enemyHitRange = {1.5f, 7.5f};
         options.playerHP = 100;
+        // The enemy outlives every shot here.
+        options.visualLevelIndex = 10 * duel_testing::ShippedDamage(ArrowType::Base);
         // Both shots in one plane, where one arrow would meet the other if arrows still collided.
         options.randomArrowZOffset = 0;
         level = std::make_unique<DuelTestLevel>(world, options);

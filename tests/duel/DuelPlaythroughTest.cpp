@@ -38,6 +38,9 @@ DuelResult PlayDuel(std::uint32_t seed) {
     options.enemyHitRange = {1.5f, 7.5f};
     options.enemyAngleRange = {0, 30};
     options.enemyPowerRange = {0.5f, 1};
+    // Three hits kill either side.
+    options.playerHP = static_cast<float>(3 * duel_testing::ShippedDamage(ArrowType::Base));
+    options.visualLevelIndex = 3 * duel_testing::ShippedDamage(ArrowType::Base);
     DuelTestLevel level(world, options);
     DuelResult result;
     auto shotOf = [&](const char* side) {
@@ -72,18 +75,19 @@ DuelResult PlayDuel(std::uint32_t seed) {
 
 TEST(DuelPlaythrough, BothSidesPlayToADeathAndTheResultIsPaidAndReported) {
     bool sawWin = false, sawLoss = false;
+    const int number = 3 * duel_testing::ShippedDamage(ArrowType::Base);
     for (std::uint32_t seed : {7u, 11u, 23u, 42u}) {
         DuelResult result = PlayDuel(seed);
         ASSERT_FALSE(result.shots.empty());
         EXPECT_TRUE(result.windowShown) << seed;
         if (result.playerWon) {
             sawWin = true;
-            EXPECT_EQ(result.money, 20 + 10 * 3) << seed;
-            EXPECT_EQ(result.notifications.back(), "level_completed 3") << seed;
+            EXPECT_EQ(result.money, 20 + 10 * number) << seed;
+            EXPECT_EQ(result.notifications.back(), "level_completed " + std::to_string(number)) << seed;
         } else {
             sawLoss = true;
             EXPECT_EQ(result.money, 2) << seed;
-            EXPECT_EQ(result.notifications.back(), "level_failed 3") << seed;
+            EXPECT_EQ(result.notifications.back(), "level_failed " + std::to_string(number)) << seed;
         }
         EXPECT_EQ(std::count_if(result.notifications.begin(), result.notifications.end(),
                                 [](const std::string& n) { return n.rfind("level_", 0) == 0; }),

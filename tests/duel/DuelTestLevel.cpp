@@ -269,4 +269,11 @@ void DuelTestLevel::Drag(Vector2 from, Vector2 to, int holdFrames) {
     events.PointerUp(to);
 }
 
+std::int32_t ShippedDamage(ArrowType type) {
+    auto catalogue = content::CatalogueLoader::Load(
+        content::CatalogueLoader::DefaultFolder(testing_support::SourceDir() / "assets"),
+        content::EffectVfxByName);
+    return static_cast<std::int32_t>(catalogue.arrows->GetData(type).DefaultDamage);
+}
+
 }  // namespace duel_testing

@@ -101,4 +101,7 @@ private:
     engine::Ref<ResourceManager> wallet_;
 };
 
+/// The damage a hit with `type` does in the shipped catalogue: tests that count hits scale by it.
+std::int32_t ShippedDamage(ArrowType type);
+
 }  // namespace duel_testing

@@ -132,7 +132,9 @@ TEST_F(TurnLoopFixture, TurnsAlternateWithAPauseAfterEachGroundedArrow) {
 }
 
 TEST_F(TurnLoopFixture, AfterTheFirstLifeFormHitEveryPauseIsASecondLonger) {
-    Build(Options());
+    DuelLevelOptions options = Options();
+    options.visualLevelIndex = duel_testing::ShippedDamage(ArrowType::Base) + 2;  // one hit leaves 2
+    Build(options);
     ASSERT_TRUE(level->PlayerShoots(4.5f, 1));
     ASSERT_TRUE(world.RunUntil([&] { return record.TimeOf("enemy grounded") > 0; }, 20));
     EXPECT_TRUE(level->level()->ArrowHitLifeForm());

@@ -77,7 +77,7 @@ TEST(LobbyShop, ShowsEachSkinAndBowStateForWhatIsOwnedSelectedAndAffordable) {
         {"cat just too dear", "SkinTab", "0", 0, 199, 1, "NotEnoughMoney 200", "Cat"},
         {"cat for exactly its price", "SkinTab", "0", 0, 200, 1, "CanBuy 200", "Cat"},
         {"cat owned", "SkinTab", "0|1", 0, 0, 1, "Bought", "Cat"},
-        {"pig with plenty", "SkinTab", "0", 0, 5000, 5, "CanBuy 800", "Pig"},
+        {"pig with plenty", "SkinTab", "0", 0, 5000, 5, "CanBuy 310", "Pig"},
         {"selected short bow", "BowTab", "0", 0, 0, 0, "Selected", "Short Bow"},
         {"hunter bow just too dear", "BowTab", "0", 0, 119, 1, "NotEnoughMoney 120", "Hunter Bow"},
         {"hunter bow for exactly its price", "BowTab", "0", 0, 120, 1, "CanBuy 120", "Hunter Bow"},
@@ -189,13 +189,13 @@ TEST(LobbyShop, BuyingASkinLeavesItBoughtAndSelectingItMovesTheSelection) {
     w.TapLobby("Content/LeftButton");
     EXPECT_EQ(w.Title(), "Duck");
     EXPECT_EQ(w.SkinPanel(), "Bought");
-    // Dino costs 300: out of reach with what is left.
+    // Dino costs 260: out of reach with what is left.
     w.TapLobby("Content/RightButton");
     w.TapLobby("Content/RightButton");
-    EXPECT_EQ(w.SkinPanel(), "NotEnoughMoney 300");
+    EXPECT_EQ(w.SkinPanel(), "NotEnoughMoney 260");
     w.TapLobby("Content/NotArrowPanel/CantBuyButton");
     EXPECT_EQ(w.Money(), "50");
-    EXPECT_EQ(w.SkinPanel(), "NotEnoughMoney 300");
+    EXPECT_EQ(w.SkinPanel(), "NotEnoughMoney 260");
 }
 
 TEST(LobbyShop, BuysArrowsOneOrTenAtATimeAndCountsThem) {
@@ -239,6 +239,22 @@ TEST(LobbyShop, EveryOpeningStartsOnSkinsWhereThePlayerLeftThem) {
     w.lobby().ChangeSkinCategoryIndexToZero();
     w.TapLobby("Content/RightButton");
     EXPECT_EQ(w.Title(), "Goose");
+}
+
+TEST(LobbyShop, SaysWhichLevelAndRoundThePlayButtonStarts) {
+    // The scene list starts again after its last scene; the level number goes on counting.
+    for (int round : {1, 2, 3})
+        for (bool last : {false, true}) {
+            Lobby w(0);
+            int scenes = static_cast<int>(w.catalogue.scenes->Scenes().size());
+            int number = (round - 1) * scenes + (last ? scenes : 1);
+            SCOPED_TRACE(number);
+            engine::Preferences::SetInt("LevelManager_levelIndex", last ? scenes - 1 : 0);
+            engine::Preferences::SetInt("LevelManager_visualLevelIndex", number);
+            w.Boot();
+            EXPECT_EQ(w.lobby()._nextLevelText->text,
+                      "Next: level " + std::to_string(number) + ", round " + std::to_string(round));
+        }
 }
 
 TEST(LobbyShop, PlayHidesTheLobbyAndLoadsTheCurrentLevel) {

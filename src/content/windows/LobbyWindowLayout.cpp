@@ -221,6 +221,7 @@ LobbyWindow& BuildLobbyWindow(engine::Transform& parent, const Catalogue& catalo
     auto* level = play.gameObject().AddComponent<NextLevelText>();
     level->_text = &Label("Level", play.transform(), kBottom, kBottom, {0, 8}, {380, 40}, "Level 1", 30);
     Bind(play, lobby, [](LobbyWindow& w) { w.StartGame(); });
+    lobby._nextLevelText = &Label("NextLevelText", content, kBottom, kBottom, {0, 130}, {700, 56}, "", 36);
 
     lobby._lobbyTutorialController = &BuildLobbyLessons(root, lobby, controls);
 
