@@ -17,7 +17,7 @@ endforeach()
 
 execute_process(COMMAND ${emulator} ${prefix}/bin/archer-duel --headless --autoplay 1 --seed 1 --data-dir ${DIR}/save
                 WORKING_DIRECTORY ${DIR}/elsewhere OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "^level 1 Tutorial (won|lost) money [0-9]+ turns [0-9]+\n$")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^level 1 Tutorial (won|lost) money [0-9]+ turns [0-9]+\n(summary [^\n]*\n)?$")
   message(FATAL_ERROR "the installed game did not play (${rc}):\n${out}\n${err}")
 endif()
 

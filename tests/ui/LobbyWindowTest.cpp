@@ -391,7 +391,11 @@ TEST(LobbyShop, ArrowDescriptionsFollowTheCatalogue) {
     Lobby w(0);
     for (ArrowData& arrow : w.catalogue.arrows->_data) {
         if (arrow.Type == ArrowType::Stan) arrow.EffectDuration = 2;
-        if (arrow.Type == ArrowType::BigExplosion) arrow.EffectRadius = 4.5f;
+        if (arrow.Type == ArrowType::BigExplosion) {
+            arrow.EffectRadius = 4.5f;
+            arrow.DefaultDamage = 1;
+        }
+        if (arrow.Type == ArrowType::Blood || arrow.Type == ArrowType::Base) arrow.DefaultDamage = 1;
     }
     w.Boot();
     const std::pair<const char*, const char*> lines[] = {
