@@ -13,6 +13,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/MixerProbe.h"
 #include "platform/audio/sdl/SdlAudioBackend.h"
 #include "support/TestWorld.h"
 
@@ -21,24 +22,9 @@ using testing_support::TestWorld;
 
 namespace {
 
-std::shared_ptr<const AudioClip> Constant(float value, int frames, int channels = 1, int frequency = 1000) {
-    return std::make_shared<AudioClip>(
-        "dc", std::vector<float>(static_cast<std::size_t>(frames * channels), value), channels, frequency);
-}
-
-// Mixes `frames` stereo frames.
-std::vector<float> Pull(AudioMixer& mixer, int frames) {
-    std::vector<float> out(static_cast<std::size_t>(frames * mixer.channels()), -9.0f);
-    mixer.Mix(out.data(), frames);
-    return out;
-}
-
-float Peak(const std::vector<float>& s, std::size_t from = 0, std::size_t to = SIZE_MAX) {
-    float peak = 0;
-    for (std::size_t i = from; i < std::min(to, s.size()); ++i)
-        peak = std::max(peak, std::abs(s[i]));
-    return peak;
-}
+using mixer_probe::Constant;
+using mixer_probe::Peak;
+using mixer_probe::Pull;
 
 // Sets an environment variable for a scope and puts back what was there, even when a test stops early.
 class ScopedEnv {
