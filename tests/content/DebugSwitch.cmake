@@ -1,4 +1,6 @@
 # archer-duel --debug opens the developer's debug overlay in the shipped game; without it there is none.
+#   -DEXE=archer-duel -DDIR=scratch folder [-DEMULATOR=qemu|args]
+string(REPLACE "|" ";" emulator "${EMULATOR}")
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 file(WRITE ${DIR}/script.txt "wait 0.5\npress DebugToggle\nwait 0.1\npress SceneRow/1\n")
@@ -8,7 +10,7 @@ foreach(mode debug plain)
   else()
     set(flag "")
   endif()
-  execute_process(COMMAND ${EXE} --headless ${flag} --seed 1 --data-dir ${DIR}/${mode} --script ${DIR}/script.txt
+  execute_process(COMMAND ${emulator} ${EXE} --headless ${flag} --seed 1 --data-dir ${DIR}/${mode} --script ${DIR}/script.txt
                   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   if(mode STREQUAL "debug" AND NOT (rc EQUAL 0 AND out MATCHES "^ok\nok\nok\nok\n$"))
     message(FATAL_ERROR "with --debug the overlay's buttons should answer ok (${rc}):\n${out}\n${err}")

@@ -40,10 +40,13 @@ Recording Play(const std::string& name, const std::string& script, std::uint32_t
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << script;
-    std::string command = std::string(ARCHER_DUEL_EXE) + " --headless --seed " + std::to_string(seed) +
-                          " --data-dir " + (dir / "save").string() + " --script " +
-                          (dir / "script.txt").string() + " --audio-out " + (dir / "sound.wav").string() +
-                          " > " + (dir / "out.txt").string() + " 2>/dev/null";
+    // A cross build's emulator comes first, "|" between its words.
+    std::string command = ARCHER_DUEL_EMULATOR;
+    std::replace(command.begin(), command.end(), '|', ' ');
+    command += std::string(command.empty() ? "" : " ") + ARCHER_DUEL_EXE + " --headless --seed " +
+               std::to_string(seed) + " --data-dir " + (dir / "save").string() + " --script " +
+               (dir / "script.txt").string() + " --audio-out " + (dir / "sound.wav").string() + " > " +
+               (dir / "out.txt").string() + " 2>/dev/null";
     Recording r;
     r.exitCode = std::system(command.c_str());
     std::ifstream out(dir / "out.txt");
