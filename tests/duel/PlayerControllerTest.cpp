@@ -126,7 +126,8 @@ TEST_F(PlayerFixture, AStunnedPlayerLosesTheTurnWithoutControl) {
 
     ASSERT_TRUE(level->WaitForPlayerControl());
     world.RunFor(1);
-    EXPECT_TRUE(UIManager::Get<InGameWindow>()->_arrowPanel->gameObject().activeSelf()) << "shown with control";
+    EXPECT_TRUE(UIManager::Get<InGameWindow>()->_arrowPanel->gameObject().activeSelf())
+        << "shown with control";
 }
 
 // Runs the combatant's turn the way the turn loop does, in a routine that belongs to someone else.

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "content/windows/ItemDescriptions.h"
 #include "content/sounds/SoundCues.h"
+#include "content/windows/ItemDescriptions.h"
 #include "content/windows/LobbyLessonsLayout.h"
 #include "content/windows/WindowIcons.h"
 #include "content/windows/WindowWidgets.h"
