@@ -168,8 +168,13 @@ std::vector<IconPicture> DrawCatalogueIcons(engine::HeadlessHost& host, const Ca
     stands.push_back(&bow->gameObject());
     host.RunFor(0.5f);  // into the idle pose, the bow's string drawn
 
-    for (const auto& [record, object] : skins)
-        Alone(stands, object, [&] { icons.push_back({record->Icon(), studio.Portrait({0, 0.9f, 0}, 5)}); });
+    // Named, not a structured binding: Clang 14 cannot capture a binding in a lambda.
+    for (const auto& skin : skins) {
+        const auto* record = skin.first;
+        Alone(stands, skin.second, [&] {
+            icons.push_back({record->Icon(), studio.Portrait({0, 0.9f, 0}, 5)});
+        });
+    }
     if (catalogue.bowSkins)
         for (const auto& record : catalogue.bowSkins->_data)
             Alone(stands, &bow->gameObject(), [&] {
