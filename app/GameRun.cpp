@@ -1,6 +1,7 @@
 #include "GameRun.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -159,9 +160,17 @@ int RunWindow(engine::Runtime& runtime, int width, int height) {
                 break;
         }
     };
+    // The launch benchmark waits for this line: the first frame drawn with the lobby up.
+    bool sayInteractive = std::getenv("ARCHER_SAY_INTERACTIVE") != nullptr;
     window->onRender = [&](int width, int height) {
         renderer.DrawScene(engine::CameraView::Of(engine::Camera::main()), width, height);
         ui.Draw(width, height);
+        if (sayInteractive &&
+            content::Driver::Holds(content::DriverCommand::Condition::Window, "LobbyWindow")) {
+            sayInteractive = false;
+            std::printf("interactive LobbyWindow\n");
+            std::fflush(stdout);
+        }
     };
     runtime.clock().targetFrameRate = 60;
     // Without a device this logs one line and the game goes on silent.
