@@ -1,8 +1,14 @@
-// What the canvas costs per frame on a window the size of the lobby: the layout pass every frame runs,
-// and one pointer press (a raycast through every graphic, then the handler walk).
+// What the canvas costs per frame on a window the size of the lobby: the layout pass every frame runs
+// (skipped when nothing the layout reads changed; the full pass beside it), and one pointer press (a
+// raycast through every graphic, then the handler walk). After the table, the frame's layout check
+// against the full pass, interleaved in rounds.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -12,6 +18,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 
@@ -56,6 +63,15 @@ void BM_ForceUpdateCanvases(benchmark::State& state) {
 }
 BENCHMARK(BM_ForceUpdateCanvases)->Arg(4)->Arg(16)->Arg(32);
 
+void BM_FullLayoutPass(benchmark::State& state) {
+    Runtime runtime;
+    BuildWindow(static_cast<int>(state.range(0)), 8);
+    for (auto _ : state)
+        for (Canvas* canvas : Canvas::AllInDrawOrder())
+            LayoutRebuilder::RebuildNow(canvas->rectTransform());
+}
+BENCHMARK(BM_FullLayoutPass)->Arg(4)->Arg(16)->Arg(32);
+
 void BM_PressAndRelease(benchmark::State& state) {
     Runtime runtime;
     BuildWindow(static_cast<int>(state.range(0)), 8);
@@ -71,6 +87,42 @@ void BM_PressAndRelease(benchmark::State& state) {
 }
 BENCHMARK(BM_PressAndRelease)->Arg(4)->Arg(16)->Arg(32);
 
+// Seconds per call of `pass`, over `calls` calls.
+template <class Pass>
+double TimeCalls(Pass pass, int calls) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i)
+        pass();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls;
+}
+
+void CompareWithFullPass() {
+    Runtime runtime;
+    BuildWindow(16, 8);
+    Canvas::ForceUpdateCanvases();
+    auto full = [] {
+        for (Canvas* canvas : Canvas::AllInDrawOrder())
+            LayoutRebuilder::RebuildNow(canvas->rectTransform());
+    };
+    std::vector<double> ratios;
+    for (int round = 0; round < 21; ++round) {
+        double a = TimeCalls(full, 200);
+        double b = TimeCalls([] { Canvas::ForceUpdateCanvases(); }, 200);
+        ratios.push_back(b / a);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf(
+        "layout of an unchanged canvas of 256 graphics, frame's check / full pass: ratio min %.2fx, median "
+        "%.2fx over %zu interleaved rounds\n",
+        ratios.front(), ratios[ratios.size() / 2], ratios.size());
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CompareWithFullPass();
+    return 0;
+}

@@ -73,7 +73,7 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
 
 void Canvas::ForceUpdateCanvases() {
     for (Canvas* canvas : AllInDrawOrder())
-        LayoutRebuilder::RebuildNow(canvas->rectTransform());
+        canvas->layout_.RebuildIfChanged(canvas->rectTransform(), canvas->scaleFactor());
 }
 
 std::vector<Canvas*> Canvas::AllInDrawOrder() {

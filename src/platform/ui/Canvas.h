@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RectTransform.h"
 
 namespace engine {
@@ -34,7 +35,8 @@ public:
     std::vector<Graphic*> GraphicsInDrawOrder() const;
 
     /// Runs the layout groups and size fitters of every active root canvas and brings every rectangle's
-    /// Transform into step, at once. Also runs at the start of every frame's input stage.
+    /// Transform into step, at once; a canvas in which nothing the layout reads changed since its last
+    /// pass is left as it is (see LayoutWatch). Also runs at the start of every frame's input stage.
     static void ForceUpdateCanvases();
     /// The active, enabled root canvases in draw order.
     static std::vector<Canvas*> AllInDrawOrder();
@@ -47,6 +49,8 @@ public:
 private:
     friend class RectTransform;
     RectTransform::Frame DriveRoot(RectTransform& rect);
+
+    LayoutWatch layout_;
 };
 
 }  // namespace engine

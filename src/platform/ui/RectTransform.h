@@ -89,6 +89,7 @@ public:
 private:
     friend class GameObject;
     friend class Canvas;
+    friend class LayoutWatch;
     RectTransform() = default;
 
     // Remembers a component lookup on one object until that object's components change.
