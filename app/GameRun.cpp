@@ -163,7 +163,8 @@ int RunWindow(engine::Runtime& runtime, int width, int height) {
     // The launch benchmark waits for this line: the first frame drawn with the lobby up.
     bool sayInteractive = std::getenv("ARCHER_SAY_INTERACTIVE") != nullptr;
     window->onRender = [&](int width, int height) {
-        renderer.DrawScene(engine::CameraView::Of(engine::Camera::main()), width, height);
+        if (!ui.HidesScene())
+            renderer.DrawScene(engine::CameraView::Of(engine::Camera::main()), width, height);
         ui.Draw(width, height);
         if (sayInteractive &&
             content::Driver::Holds(content::DriverCommand::Condition::Window, "LobbyWindow")) {

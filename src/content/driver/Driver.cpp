@@ -66,7 +66,7 @@ bool Driver::Screenshot(const std::string& file, std::string& error) {
     pictures_->surface->Bind();
     engine::CameraView view = engine::CameraView::Of(engine::Camera::main());
     int w = pictures_->surface->width(), h = pictures_->surface->height();
-    pictures_->scene->DrawScene(view, w, h);
+    if (!pictures_->ui->HidesScene()) pictures_->scene->DrawScene(view, w, h);
     pictures_->ui->Draw(w, h);
     if (std::string why; !pictures_->scene->ReadPixels(w, h).SavePng(file, why)) {
         error = "cannot write '" + file + "' (" + why + ")";

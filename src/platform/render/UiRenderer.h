@@ -22,6 +22,10 @@ public:
     /// Brings the canvases' layouts up to date and draws them into the bound framebuffer of `width` x
     /// `height` pixels (normally the Screen's size; the canvases are stretched over it otherwise).
     void Draw(int width, int height);
+    /// Whether an opaque flat image (no sprite, alpha 1, not turned) covers the whole screen: the
+    /// scene under the canvases is not seen and need not be drawn. Draw starts at the last such image
+    /// (what comes before it is hidden) and clears the framebuffer first.
+    bool HidesScene();
     /// Drops every uploaded texture; they are uploaded again when next drawn.
     void ReleaseTextures();
 

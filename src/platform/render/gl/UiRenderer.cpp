@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -90,11 +91,44 @@ Vector2 EdgePoint(const Rect& r, float angle) {
     return r.center() + dir * t;
 }
 
+bool IsTurned(Transform& t) {
+    return std::abs(std::abs(t.rotation().w) - 1.0f) > 1e-6f;
+}
+
+// An opaque flat rectangle over the whole screen: nothing drawn before it shows.
+bool CoversScreen(Graphic& graphic) {
+    auto* image = dynamic_cast<Image*>(&graphic);
+    if (!image || image->sprite || image->type != Image::Type::Simple || image->drawColor().a < 1.0f ||
+        IsTurned(image->transform()))
+        return false;
+    Rect r = image->drawRect();
+    return r.x <= 0 && r.y <= 0 && r.x + r.width >= static_cast<float>(Screen::width()) &&
+           r.y + r.height >= static_cast<float>(Screen::height());
+}
+
+// The canvases' graphics in draw order, from the last one that covers the screen on.
+std::vector<Graphic*> VisibleGraphics(bool& covered) {
+    std::vector<Graphic*> all;
+    for (Canvas* canvas : Canvas::AllInDrawOrder())
+        for (Graphic* graphic : canvas->GraphicsInDrawOrder())
+            all.push_back(graphic);
+    covered = false;
+    for (std::size_t i = all.size(); i-- > 0;) {
+        if (CoversScreen(*all[i])) {
+            covered = true;
+            all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    return all;
+}
+
 }  // namespace
 
 struct UiRenderer::Impl {
     GLuint program = 0, vao = 0, vbo = 0, fontTexture = 0;
     GLint uScreen = -1, uSprite = -1, uFont = -1;
+    Vector2 screen{-1};  // what uScreen holds
     std::uint64_t fontVersion = 0;
     const Font* uploadedFont = nullptr;
     std::unordered_map<std::uint64_t, UploadedTexture> textures;
@@ -208,11 +242,58 @@ struct UiRenderer::Impl {
         }
     }
 
+    // A text's last layout, kept while its inputs and the atlas stay the same: most labels do not
+    // change from one frame to the next.
+    struct CachedText {
+        std::string text;
+        Rect rect;
+        float scale = 0, fontSize = 0, minFontSize = 0;
+        bool bestFit = false;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        const Font* font = nullptr;
+        std::uint64_t atlasVersion = 0;
+        std::uint64_t frame = 0;
+        std::vector<PlacedGlyph> glyphs;
+
+        bool Matches(const Text& t, const Rect& r, float s, const Font& f) const {
+            return font == &f && atlasVersion == f.atlas().version && rect.x == r.x && rect.y == r.y &&
+                   rect.width == r.width && rect.height == r.height && scale == s && fontSize == t.fontSize &&
+                   minFontSize == t.minFontSize && bestFit == t.bestFit && alignment == t.alignment &&
+                   text == t.text;
+        }
+    };
+    std::unordered_map<const Text*, CachedText> texts;
+    std::uint64_t frame = 0;
+
+    void DropUnusedTexts() {
+        std::erase_if(texts, [&](const auto& entry) { return entry.second.frame != frame; });
+    }
+
     void AddText(Text& text, Font& font) {
         Color c = text.drawColor();
         if (c.a <= 0 || text.text.empty()) return;
         Rect r = text.screenRect();
         float scale = text.rectTransform().screenScale().y;
+        CachedText& cached = texts[&text];
+        cached.frame = frame;
+        if (!cached.Matches(text, r, scale, font)) {
+            cached.glyphs = LayOut(text, font, r, scale).glyphs;
+            cached.text = text.text;
+            cached.rect = r;
+            cached.scale = scale;
+            cached.fontSize = text.fontSize;
+            cached.minFontSize = text.minFontSize;
+            cached.bestFit = text.bestFit;
+            cached.alignment = text.alignment;
+            cached.font = &font;
+            cached.atlasVersion = font.atlas().version;  // after the glyphs it baked
+        }
+        UseTexture(0);
+        for (const PlacedGlyph& g : cached.glyphs)
+            Quad(g.min, g.max, g.uvMin, g.uvMax, c, kText);
+    }
+
+    static TextLayout LayOut(const Text& text, Font& font, const Rect& r, float scale) {
         bool wrap = r.width > 0;
         TextLayoutOptions options;
         options.size = text.fontSize * scale;
@@ -227,10 +308,7 @@ struct UiRenderer::Impl {
                            : anchor.y > 0.75f ? VerticalAlignment::Bottom
                                               : VerticalAlignment::Middle;
         options.wrap = wrap;
-        TextLayout layout = font.Layout(text.text, r.min(), r.size(), options);
-        UseTexture(0);
-        for (const PlacedGlyph& g : layout.glyphs)
-            Quad(g.min, g.max, g.uvMin, g.uvMax, c, kText);
+        return font.Layout(text.text, r.min(), r.size(), options);
     }
 
     void UploadFont(const Font& font) {
@@ -256,6 +334,9 @@ UiRenderer::UiRenderer() : font(Font::Default()), impl_(std::make_unique<Impl>()
     d.uScreen = glGetUniformLocation(d.program, "uScreen");
     d.uSprite = glGetUniformLocation(d.program, "uSprite");
     d.uFont = glGetUniformLocation(d.program, "uFont");
+    glUseProgram(d.program);
+    glUniform1i(d.uSprite, 0);
+    glUniform1i(d.uFont, 1);
     glGenVertexArrays(1, &d.vao);
     glGenBuffers(1, &d.vbo);
     glBindVertexArray(d.vao);
@@ -290,25 +371,33 @@ void UiRenderer::ReleaseTextures() {
     impl_->textures.clear();
 }
 
+bool UiRenderer::HidesScene() {
+    Canvas::ForceUpdateCanvases();
+    bool covered = false;
+    VisibleGraphics(covered);
+    return covered;
+}
+
 void UiRenderer::Draw(int width, int height) {
     Impl& d = *impl_;
     d.vertices.clear();
     d.batches.clear();
     d.DropUnusedTextures();
+    ++d.frame;
     Canvas::ForceUpdateCanvases();
-    for (Canvas* canvas : Canvas::AllInDrawOrder()) {
-        for (Graphic* graphic : canvas->GraphicsInDrawOrder()) {
-            Transform& t = graphic->transform();
-            d.rotation = t.rotation();
-            d.rotated = std::abs(std::abs(d.rotation.w) - 1.0f) > 1e-6f;
-            if (d.rotated) d.pivot = graphic->rectTransform().screenPivot();
-            if (auto* image = dynamic_cast<Image*>(graphic)) {
-                d.AddImage(*image);
-            } else if (auto* text = dynamic_cast<Text*>(graphic); text && font) {
-                d.AddText(*text, *font);
-            }
+    bool covered = false;
+    for (Graphic* graphic : VisibleGraphics(covered)) {
+        Transform& t = graphic->transform();
+        d.rotation = t.rotation();
+        d.rotated = IsTurned(t);
+        if (d.rotated) d.pivot = graphic->rectTransform().screenPivot();
+        if (auto* image = dynamic_cast<Image*>(graphic)) {
+            d.AddImage(*image);
+        } else if (auto* text = dynamic_cast<Text*>(graphic); text && font) {
+            d.AddText(*text, *font);
         }
     }
+    d.DropUnusedTexts();
     if (d.vertices.empty()) return;
     for (std::size_t i = 0; i < d.batches.size(); ++i) {
         GLsizei end =
@@ -318,14 +407,18 @@ void UiRenderer::Draw(int width, int height) {
     if (font) d.UploadFont(*font);
 
     glViewport(0, 0, width, height);
+    // What lies under a cover is never seen: a tiled GPU need not load it.
+    if (covered) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(d.program);
-    glUniform2f(d.uScreen, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-    glUniform1i(d.uSprite, 0);
-    glUniform1i(d.uFont, 1);
+    Vector2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    if (screen != d.screen) {
+        glUniform2f(d.uScreen, screen.x, screen.y);
+        d.screen = screen;
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, d.fontTexture);
     glActiveTexture(GL_TEXTURE0);
@@ -333,9 +426,12 @@ void UiRenderer::Draw(int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)),
                  d.vertices.data(), GL_STREAM_DRAW);
+    GLuint bound = 0;
+    glBindTexture(GL_TEXTURE_2D, 0);
     for (const Batch& b : d.batches) {
         if (b.count <= 0) continue;
-        glBindTexture(GL_TEXTURE_2D, b.texture);
+        if (b.texture != bound) glBindTexture(GL_TEXTURE_2D, b.texture);
+        bound = b.texture;
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
     }
     glBindVertexArray(0);
