@@ -331,9 +331,9 @@ int main() {
                 in.median, in.max);
     std::printf(
         "memory at the lobby (%s): the game's own (heap + anonymous, resident) %.1f MB (aim: at most 24 MB); "
-        "RSS %.1f MB, of which files mapped (libraries, the GL driver's code) %.1f MB; reserved but "
-        "untouched "
-        "anonymous %.1f MB\n",
+        "RSS %.1f MB, of which files mapped (libraries, the GL driver's code) %.1f MB\n"
+        "  anonymous address space reserved but not resident (thread stacks, allocator arenas, the music's "
+        "buffer): %.1f MB\n",
         windowed.empty() ? "headless" : "windowed", lobby.ownMb, lobby.rssMb, lobby.fileMappedMb,
         lobby.reservedMb);
     std::filesystem::remove_all(folder);

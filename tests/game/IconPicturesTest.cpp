@@ -78,6 +78,8 @@ TEST(ShopIcons, EveryItemLooksItsOwn) {
     const auto assets = testing_support::SourceDir() / "assets";
     auto catalogue = content::CatalogueLoader::Load(content::CatalogueLoader::DefaultFolder(assets));
     auto icons = content::ReadCatalogueIcons(catalogue, assets);
+    for (const auto& [name, sprite] : icons)
+        EXPECT_FALSE(sprite->texture()->pixelsMade()) << name << " is kept compressed until it is shown";
     for (auto a = icons.begin(); a != icons.end(); ++a) {
         const auto& ta = *a->second->texture();
         int covered = 0;

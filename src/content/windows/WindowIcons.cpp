@@ -21,7 +21,15 @@ void Read(IconSprites& icons, const std::filesystem::path& assetsRoot, const std
     if (engine::AssetFiles::Read(path, bytes, error)) texture = engine::DecodePng(bytes, icon, path, error);
     if (!texture)
         throw CatalogueError(error + " (the picture of icon \"" + icon + "\"; scripts/icons draws it)");
-    icons[icon] = engine::Sprite::Create(icon, std::move(texture));
+    // Read whole once, so a damaged picture stops the start; then kept compressed until it is shown
+    // (the shop shows a few of them at a time).
+    auto decode = [bytes = std::move(bytes), icon, path] {
+        std::string why;
+        auto decoded = engine::DecodePng(bytes, icon, path, why);
+        return decoded ? decoded->pixels() : std::vector<engine::Color32>{};
+    };
+    icons[icon] = engine::Sprite::Create(
+        icon, engine::Texture2D::Deferred(icon, texture->width(), texture->height(), std::move(decode)));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ class Texture2D {
 public:
     /// A texture cleared to transparent black. Sizes below 1 are raised to 1.
     static std::shared_ptr<Texture2D> Create(std::string name, int width, int height);
+    /// A texture whose pixels `make` gives when they are first read or written (a picture kept
+    /// compressed until it is shown). Pixels of the wrong count are refused with an error and read as
+    /// transparent black.
+    static std::shared_ptr<Texture2D> Deferred(std::string name, int width, int height,
+                                               std::function<std::vector<Color32>()> make);
 
     const std::string& name() const { return name_; }
     /// Unique for the whole program run.
@@ -29,7 +35,9 @@ public:
     int height() const { return height_; }
     /// Counts the changes made to the pixels.
     std::uint64_t version() const { return version_; }
-    const std::vector<Color32>& pixels() const { return pixels_; }
+    const std::vector<Color32>& pixels() const;
+    /// False while a deferred texture's pixels are still to be made.
+    bool pixelsMade() const { return !make_; }
 
     /// Out-of-range coordinates are ignored (writes) or read as transparent black.
     void SetPixel(int x, int y, Color32 color);
@@ -43,13 +51,15 @@ public:
 
 private:
     Texture2D(std::string name, int width, int height);
+    void MakePixels() const;
 
     std::string name_;
     std::uint64_t id_;
     int width_;
     int height_;
     std::uint64_t version_ = 0;
-    std::vector<Color32> pixels_;
+    mutable std::vector<Color32> pixels_;
+    mutable std::function<std::vector<Color32>()> make_;
 };
 
 }  // namespace engine

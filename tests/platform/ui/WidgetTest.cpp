@@ -175,6 +175,28 @@ TEST(SliderValue, PressAndDragAlongTheTrackSetTheValueAndMoveTheFill) {
     EXPECT_FLOAT_EQ(slider->value(), 75);
 }
 
+TEST(SpriteAndTexture, ADeferredTextureMakesItsPixelsOnceWhenFirstReadAndRefusesAWrongCount) {
+    TestWorld world;
+    int made = 0;
+    auto texture = Texture2D::Deferred("later", 2, 2, [&made] {
+        ++made;
+        return std::vector<Color32>{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}};
+    });
+    EXPECT_EQ(texture->width(), 2);
+    EXPECT_FALSE(texture->pixelsMade());
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(texture->GetPixel(1, 1), (Color32{13, 14, 15, 16}));
+    EXPECT_EQ(texture->pixels().size(), 4u);
+    EXPECT_EQ(made, 1);
+    texture->SetPixel(0, 0, {255, 255, 255, 255});
+    EXPECT_EQ(texture->pixels()[0], (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(made, 1);
+
+    auto wrong = Texture2D::Deferred("short", 2, 2, [] { return std::vector<Color32>(3, {9, 9, 9, 9}); });
+    EXPECT_EQ(wrong->pixels(), std::vector<Color32>(4));
+    EXPECT_TRUE(world.log.Contains("short"));
+}
+
 TEST(SpriteAndTexture, ASpriteRectOutsideItsTextureIsClippedWithAnError) {
     TestWorld world;
     auto texture = Texture2D::Create("dots", 16, 8);
