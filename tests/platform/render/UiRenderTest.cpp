@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
@@ -271,4 +273,93 @@ TEST_F(UiRender, CanvasesDrawInSortOrderAndScaleWithTheScreen) {
     EXPECT_TRUE(Looks(picture, 55, 55, kRed));
     EXPECT_TRUE(Looks(picture, 65, 65, kBlue));
     EXPECT_TRUE(Looks(picture, 15, 15, kBlue));
+}
+
+// An opaque window over the whole screen: the scene and the graphics under it are not seen, so the
+// host may leave the scene out; the picture is the same whatever lay under it.
+TEST_F(UiRender, AnOpaqueFullScreenImageHidesTheSceneAndWhatIsUnderIt) {
+    auto* box = GameObject::Create("box");
+    box->AddComponent<MeshRenderer>(MeshShape::Box, Vector3(4), Material::Create("red", kRed));
+    AddImage("under", canvas->transform(), {10, 10}, {60, 60}, kBlue);
+    Image& cover = AddImage("cover", canvas->transform(), {0, 0}, {kWidth, kHeight}, kGrey);
+    AddImage("on top", canvas->transform(), {100, 40}, {40, 40}, kGreen);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool hides;
+    };
+    auto texture = Texture2D::Create("white", 1, 1);
+    texture->Fill({255, 255, 255, 255});
+    const Case cases[] = {
+        {"opaque, the whole screen", [] {}, true},
+        {"fading in", [&] { cover.color.a = 0.98f; }, false},
+        {"a pixel short of the top",
+         [&] {
+             Place(cover.gameObject(), {0, 0}, {kWidth, kHeight - 1});
+         },
+         false},
+        {"with a sprite", [&] { cover.sprite = Sprite::Create("white", texture); }, false},
+        {"turned",
+         [&] {
+             cover.transform().SetLocalEulerAngles({0, 0, 1});
+         },
+         false},
+        {"hidden", [&] { cover.gameObject().SetActive(false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cover.color = kGrey;
+        cover.sprite = nullptr;
+        cover.gameObject().SetActive(true);
+        cover.transform().SetLocalEulerAngles({0, 0, 0});
+        Place(cover.gameObject(), {0, 0}, {kWidth, kHeight});
+        c.change();
+        EXPECT_EQ(ui->HidesScene(), c.hides);
+        if (!c.hides) continue;
+        Picture full = Frame();
+        EXPECT_TRUE(Looks(full, 30, 30, kGrey)) << "the image under the cover is covered";
+        EXPECT_TRUE(Looks(full, 120, 60, kGreen)) << "what comes after the cover shows";
+        // Whatever the framebuffer held before, the canvases alone draw the same picture.
+        box->transform().SetPosition({1, 1, 0});
+        scene->DrawScene(CameraView{}, kWidth, kHeight);
+        ui->Draw(kWidth, kHeight);
+        EXPECT_EQ(scene->ReadPixels(kWidth, kHeight).pixels, full.pixels);
+        box->transform().SetPosition({0, 0, 0});
+    }
+}
+
+// Labels keep their layout between frames; whatever changes what a label shows is drawn at once.
+TEST_F(UiRender, ALabelRedrawsWhenItsTextPlaceOrSizeChanges) {
+    auto* object = GameObject::Create("label", canvas->transform());
+    RectTransform& rect = Place(*object, {10, 10}, {100, 60});
+    auto* text = object->AddComponent<Text>();
+    text->text = "I";
+    text->fontSize = 40;
+    text->color = kWhite;
+    text->alignment = TextAnchor::MiddleLeft;
+    // The ink's extent: left, right, count.
+    auto ink = [&] {
+        Picture picture = Frame();
+        int minX = kWidth, maxX = -1, count = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (AtUi(picture, x, y).r > 0.5f) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    ++count;
+                }
+        return std::array<int, 3>{minX, maxX, count};
+    };
+    auto first = ink();
+    ASSERT_GT(first[2], 0);
+    EXPECT_EQ(ink(), first) << "the same label, the same picture";
+    text->text = "IIII";
+    auto longer = ink();
+    EXPECT_GT(longer[1], first[1] + 20);
+    rect.SetAnchoredPosition({110, 10});
+    auto moved = ink();
+    EXPECT_EQ(moved[0], longer[0] + 100);
+    text->fontSize = 20;
+    EXPECT_LT(ink()[2], moved[2] / 2);
 }
