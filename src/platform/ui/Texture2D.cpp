@@ -42,8 +42,8 @@ void Texture2D::MakePixels() const {
     std::vector<Color32> made = make();
     const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     if (made.size() != count) {
-        Log::Error("Texture2D '" + name_ + "': its pictures came with " + std::to_string(made.size()) +
-                   " pixels, expected " + std::to_string(count));
+        Log::Error("Texture2D '" + name_ + "': made " + std::to_string(made.size()) + " pixels, expected " +
+                   std::to_string(count));
         made.assign(count, Color32{});
     }
     pixels_ = std::move(made);
