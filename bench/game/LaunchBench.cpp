@@ -281,8 +281,19 @@ double LaunchInProcess(const std::filesystem::path& save) {
 
 void PrintLaunch(const char* what, const std::vector<double>& seconds) {
     Spread s = SpreadOf(seconds);
-    std::printf("%s: min %.3f s, median %.3f s, max %.3f s over %zu runs (aim: at most 0.15 s)\n", what,
-                s.min, s.median, s.max, seconds.size());
+    constexpr double kAim = 0.15;
+    std::printf(
+        "%s: min %.3f s, median %.3f s, max %.3f s over %zu runs; to the aim: ratio min %.2fx, median %.2fx "
+        "(aim: at most 0.15 s, 1x)\n",
+        what, s.min, s.median, s.max, seconds.size(), s.min / kAim, s.median / kAim);
+}
+
+// The machine is shared: how busy it was is part of the figures.
+void PrintLoad() {
+    std::ifstream load("/proc/loadavg");
+    double one = 0, five = 0;
+    if (load >> one >> five)
+        std::printf("load average while measuring: %.2f (1 min), %.2f (5 min)\n", one, five);
 }
 
 }  // namespace
@@ -320,6 +331,7 @@ int main() {
         std::filesystem::remove_all(folder);
         return 1;
     }
+    PrintLoad();
     if (!windowed.empty())
         PrintLaunch(
             "launch to an interactive lobby, child process in a window (Xvfb), exec to first lobby frame",
@@ -330,12 +342,14 @@ int main() {
     std::printf("in-process figure (no exec, no window): min %.3f s, median %.3f s, max %.3f s\n", in.min,
                 in.median, in.max);
     std::printf(
-        "memory at the lobby (%s): the game's own (heap + anonymous, resident) %.1f MB (aim: at most 24 MB); "
+        "memory at the lobby (%s): the game's own (heap + anonymous, resident) %.1f MB, ratio %.2fx to the "
+        "aim "
+        "(aim: at most 24 MB, 1x); "
         "RSS %.1f MB, of which files mapped (libraries, the GL driver's code) %.1f MB\n"
         "  anonymous address space reserved but not resident (thread stacks, allocator arenas, the music's "
         "buffer): %.1f MB\n",
-        windowed.empty() ? "headless" : "windowed", lobby.ownMb, lobby.rssMb, lobby.fileMappedMb,
-        lobby.reservedMb);
+        windowed.empty() ? "headless" : "windowed", lobby.ownMb, lobby.ownMb / 24.0, lobby.rssMb,
+        lobby.fileMappedMb, lobby.reservedMb);
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -55,6 +56,14 @@ double Median(std::vector<double> values) {
 struct Figures {
     std::vector<double> duel, sky, ratio, scene, canvas;
 };
+
+// The machine is shared: how busy it was is part of the figures.
+void PrintLoad() {
+    std::ifstream load("/proc/loadavg");
+    double one = 0, five = 0;
+    if (load >> one >> five)
+        std::printf("load average while measuring: %.2f (1 min), %.2f (5 min)\n", one, five);
+}
 
 }  // namespace
 
@@ -122,6 +131,7 @@ int main() {
         f.canvas.push_back(TimeFrames(drawCanvas, kFramesPerSide));
     }
 
+    PrintLoad();
     std::printf("Level 3 duel frame (scene and canvases) at %dx%d: median %.2f ms (min %.2f)\n", kWidth,
                 kHeight, Median(f.duel), *std::min_element(f.duel.begin(), f.duel.end()));
     std::printf("  of which the scene %.2f ms, the canvases over a cleared frame %.2f ms (medians)\n",
