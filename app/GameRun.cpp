@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "content/boot/Calibration.h"
 #include "content/driver/Bot.h"
@@ -143,7 +144,9 @@ int RunWindow(engine::Runtime& runtime, int width, int height) {
         return 1;
     }
     engine::Screen::SetSize(window->drawableWidth(), window->drawableHeight());
-    engine::Renderer renderer;
+    // Made when the scene first shows: under the lobby's opaque window it is not drawn, and its shaders
+    // cost start-up time and the GL driver's memory.
+    std::unique_ptr<engine::Renderer> renderer;
     engine::UiRenderer ui;
     window->onResize = [](int width, int height) { engine::Screen::SetSize(width, height); };
     window->onPointer = [](const engine::PointerInput& input) {
@@ -163,8 +166,10 @@ int RunWindow(engine::Runtime& runtime, int width, int height) {
     // The launch benchmark waits for this line: the first frame drawn with the lobby up.
     bool sayInteractive = std::getenv("ARCHER_SAY_INTERACTIVE") != nullptr;
     window->onRender = [&](int width, int height) {
-        if (!ui.HidesScene())
-            renderer.DrawScene(engine::CameraView::Of(engine::Camera::main()), width, height);
+        if (!ui.HidesScene()) {
+            if (!renderer) renderer = std::make_unique<engine::Renderer>();
+            renderer->DrawScene(engine::CameraView::Of(engine::Camera::main()), width, height);
+        }
         ui.Draw(width, height);
         if (sayInteractive &&
             content::Driver::Holds(content::DriverCommand::Condition::Window, "LobbyWindow")) {
