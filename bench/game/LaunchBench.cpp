@@ -343,9 +343,8 @@ int main() {
                 in.median, in.max);
     std::printf(
         "memory at the lobby (%s): the game's own (heap + anonymous, resident) %.1f MB, ratio %.2fx to the "
-        "aim "
-        "(aim: at most 24 MB, 1x); "
-        "RSS %.1f MB, of which files mapped (libraries, the GL driver's code) %.1f MB\n"
+        "aim (aim: at most 24 MB, 1x); RSS %.1f MB, of which files mapped (libraries, the GL driver's code) "
+        "%.1f MB\n"
         "  anonymous address space reserved but not resident (thread stacks, allocator arenas, the music's "
         "buffer): %.1f MB\n",
         windowed.empty() ? "headless" : "windowed", lobby.ownMb, lobby.ownMb / 24.0, lobby.rssMb,
