@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/levels/SceneryBuilder.h"
 #include "content/prefabs/ArcherPrefab.h"
 #include "content/prefabs/ArrowPrefab.h"
 #include "content/prefabs/MoveableObstaclePrefab.h"
@@ -380,6 +381,7 @@ void LevelSceneBuilder::Build(const LevelData& level, const LevelSceneAssets& as
     BuildBorders(level);
     BuildBoxes(level);
     BuildMovingObstacles(level, assets.duel);
+    SceneryBuilder::Build(level);
 
     GameObject* player = PlaceArcher(ArcherSide::Player, level.player, assets.duel);
     if (level.playerHealth > 0) player->GetComponent<Health>()->_maxHP = level.playerHealth;
