@@ -7,6 +7,7 @@
 
 #include "content/boot/BuildList.h"
 #include "content/boot/GameContent.h"
+#include "content/levels/SceneryBuilder.h"
 #include "duel/Archer.h"
 #include "duel/EnemyController.h"
 #include "duel/Health.h"
@@ -18,9 +19,12 @@
 #include "platform/camera/Camera.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Prefab.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SkyLook.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
@@ -79,6 +83,67 @@ TEST(LevelScene, BuildsEveryPieceTheDuelLooksUp) {
         auto tutorials = engine::FindObjectsOfType<TutorialProjection>();
         EXPECT_EQ(tutorials.size(), level.hasAimTutorial ? 1u : 0u);
     }
+}
+
+// Where every prop of a built level stands, in order, and how many of them collide.
+struct BuiltScenery {
+    std::vector<engine::Vector3> places;
+    int colliders = 0;
+    float nextGameRandom = 0;
+};
+
+BuiltScenery Build(std::shared_ptr<const content::GameContent> content, const std::string& name) {
+    testing_support::TestWorld world;
+    engine::Preferences::OpenInMemory(world.runtime);
+    engine::Random::Seed(77);
+    world.runtime.SetBuildList(content::BuildList(content, {.startScene = name}));
+    EXPECT_TRUE(world.runtime.LoadSceneNow(world.runtime.BuildIndexOf(name)));
+    BuiltScenery built;
+    built.nextGameRandom = engine::Random::Value();
+    engine::GameObject* holder = nullptr;
+    engine::Runtime::Current().ForEachObject(false, [&](engine::GameObject& o) {
+        if (o.name() == content::SceneryBuilder::kPropsName) holder = &o;
+    });
+    EXPECT_NE(holder, nullptr);
+    if (!holder) return built;
+    for (engine::Transform* prop : holder->transform().children())
+        built.places.push_back(prop->position());
+    built.colliders = static_cast<int>(holder->GetComponentsInChildren<engine::Collider>().size());
+    EXPECT_NE(engine::FindObjectOfType<engine::SkyLook>(), nullptr) << "the sky of its palette";
+    return built;
+}
+
+// The scenery is decoration: from the level's own seed, never from the game's random numbers, and
+// solid only where a prop asks to be.
+TEST(LevelScene, PropsComeFromTheLevelsOwnSeedAndOnlyCollideWhenAsked) {
+    auto shipped = content::GameContent::Load(testing_support::SourceDir() / "assets");
+    for (const auto& [name, level] : shipped->levels) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(level.scenery.props.empty() && level.scenery.scatter.empty()) << "every level has props";
+        BuiltScenery built = Build(shipped, name);
+        EXPECT_GT(built.places.size(), level.scenery.props.size());
+        EXPECT_EQ(built.colliders, 0);
+        for (const auto* archer : {&level.player, &level.enemy})
+            for (std::size_t i = level.scenery.props.size(); i < built.places.size(); ++i)
+                EXPECT_GT(glm::length(engine::Vector2(built.places[i].x - archer->position.x,
+                                                      built.places[i].z - archer->position.z)),
+                          2.4f)
+                    << "nothing scattered at an archer's feet";
+    }
+
+    auto changed = std::make_shared<content::GameContent>(*shipped);
+    content::LevelData& level = changed->levels.at("Level2");
+    BuiltScenery before = Build(shipped, "Level2");
+    EXPECT_EQ(Build(shipped, "Level2").places, before.places) << "the same seed, the same place";
+    level.scenery.seed += 1;
+    level.scenery.props[0].collides = true;
+    BuiltScenery reseeded = Build(changed, "Level2");
+    EXPECT_NE(reseeded.places, before.places);
+    EXPECT_EQ(reseeded.colliders, 1);
+    level.scenery = {};
+    BuiltScenery bare = Build(changed, "Level2");
+    EXPECT_EQ(bare.nextGameRandom, before.nextGameRandom) << "the game's random numbers are untouched";
+    EXPECT_LT(bare.places.size(), before.places.size());
 }
 
 // On every screen a full draw is a drag of at least 18% of the short side, and the angle moves at

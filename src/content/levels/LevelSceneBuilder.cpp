@@ -303,7 +303,7 @@ void BuildCameraFraming(GameObject& player, GameObject& enemy, engine::VirtualCa
                       .followMetres = -14,
                       .height = 7,
                       .lookAlong = 0.55f,
-                      .lookHeight = 1.5f,
+                      .lookHeight = 6.0f,
                       .spanAlong = 0.1f,
                       .spanMetres = 6.3f};
     framing->_fitDepth = 16;

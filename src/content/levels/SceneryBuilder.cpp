@@ -115,7 +115,7 @@ engine::MeshRenderer& Part(GameObject& root, const char* name, MeshShape shape, 
         AddMesh(root.transform(), name, shape, size, color, at, euler)->GetComponent<engine::MeshRenderer>();
     renderer->material->sway = sway;
     // Lost in the distance before it is missed: dropped below a few pixels.
-    renderer->hideBelowPixels = 1.5f;
+    renderer->hideBelowPixels = 2;
     return *renderer;
 }
 
@@ -132,7 +132,7 @@ struct Footprint {
 };
 
 // The props' generated models, one metre high props standing at the object's origin.
-Footprint BuildModel(GameObject& root, Scenery::Kind kind, float shade) {
+Footprint BuildModel(GameObject& root, Scenery::Kind kind, float shade, bool far) {
     switch (kind) {
         case Scenery::Kind::Tree:
             Part(root, "Trunk", MeshShape::Cylinder, {0.28f, 2.2f, 0.28f}, kBark, {0, 1.1f, 0});
@@ -166,6 +166,7 @@ Footprint BuildModel(GameObject& root, Scenery::Kind kind, float shade) {
         case Scenery::Kind::Rock:
             Part(root, "Stone", MeshShape::Sphere, {1.3f, 0.75f, 1.0f}, Tint(kStone, shade), {0, 0.22f, 0},
                  {0, 0, 8});
+            if (far) return {{1.3f, 0.6f, 1.0f}, GameSound::HitStone};
             Part(root, "Chip", MeshShape::Sphere, {0.6f, 0.45f, 0.55f}, Tint(kStone, shade * 0.9f),
                  {0.55f, 0.14f, 0.3f}, {10, 30, 0});
             Shadow(root, 1.5f);
@@ -182,8 +183,8 @@ Footprint BuildModel(GameObject& root, Scenery::Kind kind, float shade) {
                  {0, 0.4f, -0.07f});
             return {{3.3f, 1.0f, 0.2f}, GameSound::HitWood};
         case Scenery::Kind::Grass:
-            for (int i = 0; i < 5; ++i) {
-                float a = static_cast<float>(i) * 1.3f;
+            for (int i = 0; i < 4; ++i) {
+                float a = static_cast<float>(i) * 1.6f;
                 std::string name = "Blade" + std::to_string(i + 1);
                 Part(root, name.c_str(), MeshShape::Cone, {0.07f, 0.5f, 0.07f}, Tint(kGrass, shade),
                      {0.12f * std::cos(a), 0.22f, 0.12f * std::sin(a)},
@@ -194,14 +195,15 @@ Footprint BuildModel(GameObject& root, Scenery::Kind kind, float shade) {
     return {{1, 1, 1}, GameSound::HitGround};
 }
 
+// `far`: at the edge of the world, where a rock's details and shadow would not show.
 void PlaceProp(const LevelData& level, engine::Transform& holder, const Scenery::Prop& prop, float shade,
-               int number) {
+               int number, bool far = false) {
     GameObject* root = GameObject::Create("Prop" + std::to_string(number), holder);
     float ground = level.terrain.HeightAt(prop.at.x, prop.at.y);
     root->transform().SetPositionAndRotation({prop.at.x, ground, prop.at.y},
                                              engine::Math::Euler(0, prop.turn, 0));
     root->transform().SetLocalScale(Vector3(prop.scale));
-    Footprint footprint = BuildModel(*root, prop.kind, shade);
+    Footprint footprint = BuildModel(*root, prop.kind, shade, far);
     if (prop.collides) {
         auto* box = root->AddComponent<engine::BoxCollider>();
         box->SetSize(footprint.size);
@@ -220,7 +222,7 @@ void BuildRim(const LevelData& level, engine::Transform& holder, SceneryRandom& 
                            .at = {x, z},
                            .scale = 1.3f + 1.4f * random.Next(),
                            .turn = 360 * random.Next()};
-        PlaceProp(level, holder, prop, 0.8f + 0.3f * random.Next(), ++number);
+        PlaceProp(level, holder, prop, 0.8f + 0.3f * random.Next(), ++number, true);
     };
     for (float x = t.origin.x + kInset; x <= far.x - kInset; x += kStep)
         rock(x + random.Next() - 0.5f, far.z - kInset - random.Next());

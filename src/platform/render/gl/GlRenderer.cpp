@@ -89,8 +89,8 @@ void main() {
         vec2 p = vWorld.xz;
         float broad = texture(uNoise, p * 0.017).r;
         float fine = texture(uNoise, p * 0.13 + 0.5).r;
+        float grain = texture(uNoise, p * 0.83 + 0.25).r;
         float slope = 1.0 - abs(n.y);
-        float grain = texture(uNoise, p * 0.71 + 0.25).r;
         vec3 grass = colour * (0.8 + 0.36 * broad);
         grass = mix(grass, grass * vec3(1.12, 1.04, 0.72), 0.55 * smoothstep(0.55, 0.8, fine));
         vec3 soil = vec3(0.46, 0.38, 0.27) * (0.88 + 0.24 * fine);
@@ -98,7 +98,7 @@ void main() {
         float bare = 0.8 * smoothstep(0.7, 0.8, broad * 0.5 + fine * 0.5);
         float stone = smoothstep(0.3, 0.5, slope + (fine - 0.5) * 0.25) +
                       smoothstep(4.0, 7.0, vWorld.y + fine * 2.0);
-        vec3 ground = mix(mix(grass, soil, bare), rock, clamp(stone, 0.0, 1.0)) * (0.9 + 0.2 * grain);
+        vec3 ground = mix(mix(grass, soil, bare), rock, clamp(stone, 0.0, 1.0)) * (0.86 + 0.28 * grain);
         colour = mix(colour, ground, min(vVariation, 1.0));
     }
     colour *= light;

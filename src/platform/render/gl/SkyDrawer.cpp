@@ -50,10 +50,25 @@ out vec4 outColor;
 void main() {
     vec3 dir = normalize(vRay);
     float el = dir.y;
+    float az = atan(dir.x, dir.z) * 0.15915494 + 0.5;
+    vec3 h = texture(uHills, vec2(az, 0.5)).rgb;
+    // Each nearer layer of hills covers the farther ones and the sky; every layer's foot fades into
+    // the haze.
+    if (el < h.b) {
+        outColor = vec4(mix(uHill[2], uHaze, 0.12 + 0.6 * clamp((h.b - el) / 0.14, 0.0, 1.0)), 1.0);
+        return;
+    }
+    if (el < h.g) {
+        outColor = vec4(mix(uHill[1], uHaze, 0.3 + 0.6 * clamp((h.g - el) / 0.14, 0.0, 1.0)), 1.0);
+        return;
+    }
+    if (el < h.r) {
+        outColor = vec4(mix(uHill[0], uHaze, min(0.55 + 0.6 * clamp((h.r - el) / 0.14, 0.0, 1.0), 1.0)), 1.0);
+        return;
+    }
     vec3 sky = mix(uHorizon, uTop, sqrt(clamp(el / 0.7, 0.0, 1.0)));
     float s = dot(dir, uSunDirection);
     float disc = smoothstep(uSunCos - 0.00012, uSunCos + 0.00012, s);
-    float az = atan(dir.x, dir.z) * 0.15915494 + 0.5;
     if (uNight < 0.5) {
         float toward = max(s, 0.0);
         sky += uSunColor * (0.4 * pow(toward, 60.0) + 0.12 * pow(toward, 5.0));
@@ -70,23 +85,12 @@ void main() {
         sky += uSunColor * 0.25 * pow(max(s, 0.0), 200.0);
         sky = mix(sky, uSunColor, disc * (1.0 - inShade * 0.85));
     }
-    if (el > 0.0) {
+    {
         vec2 p = dir.xz / (el + 0.1) * 0.3 + uDrift;
         float c = 0.62 * texture(uNoise, p * 0.21).r + 0.38 * texture(uNoise, p * 0.83 + 0.37).r;
         float cover = smoothstep(uCloudEdge, uCloudEdge + 0.16, c) * smoothstep(0.0, 0.15, el);
         vec3 cloud = mix(uCloudColor * 0.72, uCloudColor, smoothstep(uCloudEdge, uCloudEdge + 0.3, c));
         sky = mix(sky, cloud, cover * 0.9);
-    }
-    vec3 h = texture(uHills, vec2(az, 0.5)).rgb;
-    h.b += 0.006 * texture(uNoise, vec2(az * 60.0, 0.31)).r;
-    // Each nearer layer covers the farther ones; every layer's foot fades into the haze.
-    float lift[3] = float[3](0.55, 0.3, 0.12);
-    for (int k = 0; k < 3; ++k) {
-        float top = h[k];
-        if (el < top) {
-            float down = clamp((top - el) / 0.14, 0.0, 1.0);
-            sky = mix(uHill[k], uHaze, clamp(lift[k] + down * 0.6, 0.0, 1.0));
-        }
     }
     outColor = vec4(sky, 1.0);
 }
@@ -120,7 +124,7 @@ float Periodic2(std::uint32_t seed, float x, float y, std::uint32_t cells) {
     return near + (back - near) * fy;
 }
 
-constexpr int kNoiseSize = 128, kHillSamples = 1024;
+constexpr int kNoiseSize = 128, kHillSamples = 2048;
 
 }  // namespace
 
@@ -197,7 +201,10 @@ void SkyDrawer::Build(std::uint32_t seed) {
                 0.7f * Periodic2(layerSeed, t * static_cast<float>(layer.cells), 0.5f, layer.cells) +
                 0.3f *
                     Periodic2(layerSeed + 1, t * static_cast<float>(layer.cells * 3), 0.5f, layer.cells * 3);
-            strip[static_cast<std::size_t>(i * 4 + k)] = layer.base + layer.amplitude * ridge * ridge * 1.6f;
+            // The nearest layer's ridge is broken by a line of trees.
+            float trees = k == 2 ? 0.006f * Periodic2(layerSeed + 2, t * 600, 0.5f, 600) : 0.0f;
+            strip[static_cast<std::size_t>(i * 4 + k)] =
+                layer.base + layer.amplitude * ridge * ridge * 1.6f + trees;
         }
     glBindTexture(GL_TEXTURE_2D, hills_);
     // Half floats: eight bits would draw the slopes as stairs.
