@@ -103,8 +103,9 @@ int main(int argc, char** argv) {
     double full = Median(times[0]), noProps = Median(times[1]), plain = Median(times[2]);
     std::printf("%s %dx%d duel frame on the software rasteriser: %.2f ms median (aim: at most 8 ms)\n",
                 level.c_str(), kWidth, kHeight, full);
-    std::printf("without props and birds %.2f ms, ratio %.2fx; also without the sky's look %.2f ms, ratio %.2fx\n",
-                noProps, noProps > 0 ? full / noProps : 0, plain, plain > 0 ? full / plain : 0);
+    std::printf(
+        "without props and birds %.2f ms, ratio %.2fx; also without the sky's look %.2f ms, ratio %.2fx\n",
+        noProps, noProps > 0 ? full / noProps : 0, plain, plain > 0 ? full / plain : 0);
     input.Release(to);
     return 0;
 }

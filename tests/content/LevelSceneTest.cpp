@@ -8,6 +8,7 @@
 #include "content/boot/BuildList.h"
 #include "content/boot/GameContent.h"
 #include "content/levels/SceneryBuilder.h"
+#include "content/levels/SceneryMotion.h"
 #include "duel/Archer.h"
 #include "duel/EnemyController.h"
 #include "duel/Health.h"
@@ -144,6 +145,30 @@ TEST(LevelScene, PropsComeFromTheLevelsOwnSeedAndOnlyCollideWhenAsked) {
     BuiltScenery bare = Build(changed, "Level2");
     EXPECT_EQ(bare.nextGameRandom, before.nextGameRandom) << "the game's random numbers are untouched";
     EXPECT_LT(bare.places.size(), before.places.size());
+}
+
+// The birds in the far sky go where game time puts them: the same moment shows the same sky.
+TEST(LevelScene, TheBirdsFlyByGameTime) {
+    auto content = content::GameContent::Load(testing_support::SourceDir() / "assets");
+    auto birdsAt = [&](float seconds) {
+        testing_support::TestWorld world;
+        engine::Preferences::OpenInMemory(world.runtime);
+        world.runtime.SetBuildList(content::BuildList(content, {.startScene = "Level3"}));
+        EXPECT_TRUE(world.runtime.LoadSceneNow(world.runtime.BuildIndexOf("Level3")));
+        world.RunFor(seconds);
+        std::vector<engine::Vector3> places;
+        for (const DriftingBirds::Bird& bird : engine::FindObjectOfType<DriftingBirds>()->_birds)
+            places.push_back(bird.body->position());
+        return places;
+    };
+    auto early = birdsAt(1), later = birdsAt(2);
+    ASSERT_EQ(early.size(), 5u);
+    EXPECT_EQ(birdsAt(1), early);
+    for (std::size_t i = 0; i < early.size(); ++i) {
+        float along = later[i].x - early[i].x;
+        EXPECT_TRUE(along > 1 || along < -100) << "on along its lane, or round to its start: " << along;
+        EXPECT_GT(early[i].z, 50) << "far behind the stage";
+    }
 }
 
 // On every screen a full draw is a drag of at least 18% of the short side, and the angle moves at

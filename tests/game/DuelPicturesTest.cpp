@@ -23,6 +23,7 @@
 #include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Renderer.h"
@@ -85,7 +86,8 @@ public:
         Vector3 far = view.position + Math::Normalized(ahead) * 80.0f;
         far.y = 0;
         Vector2 p;
-        return View().ToScreen(far, size_.width, size_.height, p) ? static_cast<float>(size_.height) - p.y : 0;
+        return View().ToScreen(far, size_.width, size_.height, p) ? static_cast<float>(size_.height) - p.y
+                                                                  : 0;
     }
 
     // Where a world point lands in a picture, rows from the top; false when it is off the picture.
@@ -451,6 +453,34 @@ TEST(DuelFeedback, AnArrowThatSticksInTheGroundThrowsUpAPuff) {
     EXPECT_GT(thrown->GetComponent<ParticleEffect>()->particles().size(), 10u);
     world.RunFor(2.5f);
     EXPECT_FALSE(thrown) << "the puff clears away";
+}
+
+// In flight the arrow draws a streak of its last moments behind it, which draws in once it sticks.
+TEST(DuelFeedback, AnArrowInFlightLeavesATrailThatDrawsInOnceItSticks) {
+    LevelOnScreen level("Level1", {1280, 720});
+    testing_support::TestWorld& world = level.world();
+    ASSERT_TRUE(world.RunUntil(
+        [] { return content::Driver::Holds(content::DriverCommand::Condition::PlayerTurn, ""); }, 60));
+    Arrow* shot = nullptr;
+    PlayerController::i->Archer()->eventOnSpawnArrow.Subscribe([&](Arrow* a) { shot = a; });
+    Shoot(level, 20, 0.8f);
+    ASSERT_TRUE(world.RunUntil([&] { return shot != nullptr; }, 3));
+    Ref<Arrow> arrow = shot;
+    world.RunFor(0.4f);
+    ASSERT_TRUE(arrow && !arrow->IsAttached());
+    auto* trail = arrow->GetComponentInChildren<LineRenderer>();
+    ASSERT_NE(trail, nullptr);
+    ASSERT_GE(trail->positionCount(), 5);
+    Vector3 head = arrow->transform().position();
+    Vector3 tail = trail->GetPosition(0);
+    EXPECT_LT(tail.x, head.x) << "behind the arrow, which flies to the right";
+    EXPECT_GT(glm::length(head - tail), 2) << "a streak, not a dot";
+    EXPECT_LT(glm::length(head - tail), 10);
+    ASSERT_TRUE(world.RunUntil([&] { return !arrow || arrow->IsAttached(); }, 10));
+    world.RunFor(0.5f);
+    if (arrow) {
+        EXPECT_EQ(arrow->GetComponentInChildren<LineRenderer>()->positionCount(), 0);
+    }
 }
 
 }  // namespace
