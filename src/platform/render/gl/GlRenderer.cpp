@@ -412,7 +412,11 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         float depth = glm::dot(Vector3(model[3]) - view.position, forward);
         float pixels = depth > view.nearClip ? 0.5f * across / depth * pixelsPerUnitAtOne : 1e9f;
         int detail = pixels < kLowDetailPixels ? kLow : pixels < kMediumDetailPixels ? kMedium : kFull;
-        mesh = pixels < r.hideBelowPixels ? nullptr : &d.MeshFor(r, detail);
+        // A thin post is seen by its length: small decoration goes by its largest extent.
+        float largest = depth > view.nearClip
+                            ? 0.5f * std::max({extent.x, extent.y, extent.z}) / depth * pixelsPerUnitAtOne
+                            : 1e9f;
+        mesh = largest < r.hideBelowPixels ? nullptr : &d.MeshFor(r, detail);
         return MakeInstance(model, *r.material);
     };
     d.instances.clear();
