@@ -277,7 +277,8 @@ void BuildDamageNumbers(GameObject& player, GameObject& enemy) {
 
 // Wide screens see the whole stage side on, from the middle; tall ones see it from behind the
 // player's shoulder and above, so the flight towards the enemy runs into the depth of the picture
-// and over the hills between them.
+// and over the hills between them, looking nearly level: the sky the flight rises into takes more
+// of the picture than the ground.
 void BuildCameraFraming(GameObject& player, GameObject& enemy, engine::VirtualCamera& playerCamera,
                         engine::VirtualCamera& arrowCamera) {
     GameObject* object = GameObject::Create("CameraFraming");

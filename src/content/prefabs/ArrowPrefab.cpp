@@ -37,7 +37,7 @@ engine::Prefab<Arrow> ArrowPrefab(const std::string& ownTag) {
         arrow->_rb = body;
         arrow->_ignoreTags = {ownTag, kArrowTag};
         AddArrowSounds(*root);
-        // In world space on its own object, so the streak stays where the arrow was.
+        // Its points are in world space: the streak stays where the arrow was.
         GameObject* streak = GameObject::Create("Trail", root->transform());
         auto* line = streak->AddComponent<engine::LineRenderer>();
         line->useWorldSpace = true;
