@@ -226,7 +226,10 @@ void BuildRim(const LevelData& level, engine::Transform& holder, SceneryRandom& 
     };
     for (float x = t.origin.x + kInset; x <= far.x - kInset; x += kStep)
         rock(x + random.Next() - 0.5f, far.z - kInset - random.Next());
-    for (float z = std::max(t.origin.z, 0.0f) + kInset; z < far.z - kInset; z += kStep) {
+    // The side rows start well behind the duel: a tall screen looks along the stage, and a rock
+    // across its line would stand in front of the far end of the flight.
+    constexpr float kBehindTheDuel = 4;
+    for (float z = std::max(t.origin.z, 0.0f) + kBehindTheDuel; z < far.z - kInset; z += kStep) {
         rock(t.origin.x + kInset + random.Next(), z + random.Next() - 0.5f);
         rock(far.x - kInset - random.Next(), z + random.Next() - 0.5f);
     }
