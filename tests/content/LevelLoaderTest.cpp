@@ -77,7 +77,7 @@ struct Malformed {
 TEST(LevelLoader, RefusesMalformedLevelsNamingFileEntryAndProblem) {
     const std::string aim =
         R"("angleRange": [0, 10], "angleRangeToHitPlayer": [4, 8], "powerRange": [0.5, 0.9])";
-    const std::vector<Malformed> cases = {
+    std::vector<Malformed> cases = {
         {"broken JSON", "{\"player\": ", {"Sample.json", "not valid JSON"}},
         {"unknown top-level field",
          Level(aim, R"({"origin": [-12, 0, -2], "cellSize": 1, "rows": 5,
@@ -133,6 +133,37 @@ TEST(LevelLoader, RefusesMalformedLevelsNamingFileEntryAndProblem) {
              "profile": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})"),
          {"terrain.rows", "more than 262144 height samples"}},
     };
+    // The scenery's fields, each wrong in one way.
+    const std::string flat = R"({"origin": [-12, 0, -2], "cellSize": 1, "rows": 5,
+             "profile": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> scenery = {
+        {R"({"palette": "midnight"})", {"scenery.palette", "\"morning\", \"noon\", \"dusk\" or \"night\""}},
+        {R"({"palette": 3})", {"scenery.palette", "must be"}},
+        {R"({"seed": -1})", {"scenery.seed", "whole number"}},
+        {R"({"weather": "rain"})", {"scenery.weather", "unknown field"}},
+        {R"({"props": {"kind": "tree"}})", {"scenery.props", "must be an array"}},
+        {R"({"props": [{"kind": "castle", "at": [0, 1]}]})", {"scenery.props[0].kind", "\"tree\""}},
+        {R"({"props": [{"kind": "tree"}]})", {"scenery.props[0].at", "missing"}},
+        {R"({"props": [{"kind": "tree", "at": [0, 1, 2]}]})", {"scenery.props[0].at", "exactly 2"}},
+        {R"({"props": [{"kind": "tree", "at": [40, 0]}]})", {"scenery.props[0].at", "outside the terrain"}},
+        {R"({"props": [{"kind": "rock", "at": [0, 1], "scale": 0}]})",
+         {"scenery.props[0].scale", "0.1 to 10"}},
+        {R"({"props": [{"kind": "rock", "at": [0, 1], "collides": 1}]})",
+         {"scenery.props[0].collides", "true or false"}},
+        {R"({"scatter": [{"kind": "bush", "x": [0, 4], "z": [0, 1]}]})",
+         {"scenery.scatter[0].count", "missing"}},
+        {R"({"scatter": [{"kind": "bush", "count": 4, "x": [4, 0], "z": [0, 1]}]})",
+         {"scenery.scatter[0].x", "must not be above"}},
+        {R"({"scatter": [{"kind": "bush", "count": 4, "x": [0, 40], "z": [0, 1]}]})",
+         {"scenery.scatter[0]", "outside the terrain"}},
+        {R"({"scatter": [{"kind": "bush", "count": 4, "x": [0, 4], "z": [0, 1], "scale": [0.5, 20]}]})",
+         {"scenery.scatter[0].scale[1]", "0.1 to 10"}},
+        {R"({"scatter": [{"kind": "bush", "count": 900, "x": [0, 4], "z": [0, 1]},
+                         {"kind": "rock", "count": 200, "x": [0, 4], "z": [0, 1]}]})",
+         {"scenery.scatter[1].count", "past 1024 props"}},
+    };
+    for (const auto& [field, fragments] : scenery)
+        cases.push_back({field.c_str(), Level(aim, flat, R"(, "scenery": )" + field), fragments});
     for (const Malformed& c : cases) {
         SCOPED_TRACE(c.what);
         try {
@@ -145,6 +176,33 @@ TEST(LevelLoader, RefusesMalformedLevelsNamingFileEntryAndProblem) {
                 EXPECT_NE(message.find(fragment), std::string::npos) << message;
         }
     }
+}
+
+TEST(LevelLoader, ReadsTheSceneryAndGivesLevelsWithoutItANoonSkyAndNoProps) {
+    const std::string aim =
+        R"("angleRange": [0, 10], "angleRangeToHitPlayer": [4, 8], "powerRange": [0.5, 0.9])";
+    const std::string flat = R"({"origin": [-12, 0, -2], "cellSize": 1, "rows": 5,
+             "profile": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})";
+    content::LevelData plain = Parse(Level());
+    EXPECT_EQ(plain.scenery.palette, content::LevelData::Scenery::Palette::Noon);
+    EXPECT_TRUE(plain.scenery.props.empty());
+    EXPECT_TRUE(plain.scenery.scatter.empty());
+
+    content::LevelData level = Parse(Level(aim, flat, R"(, "scenery": {"palette": "dusk", "seed": 9,
+        "props": [{"kind": "fence", "at": [2, 1.5], "turn": 30, "collides": true}],
+        "scatter": [{"kind": "bush", "count": 12, "x": [4, 10], "z": [0, 2], "scale": [0.5, 2]}]})"));
+    const auto& scenery = level.scenery;
+    EXPECT_EQ(scenery.palette, content::LevelData::Scenery::Palette::Dusk);
+    EXPECT_EQ(scenery.seed, 9u);
+    ASSERT_EQ(scenery.props.size(), 1u);
+    EXPECT_EQ(scenery.props[0].kind, content::LevelData::Scenery::Kind::Fence);
+    EXPECT_FLOAT_EQ(scenery.props[0].at.y, 1.5f);
+    EXPECT_FLOAT_EQ(scenery.props[0].turn, 30);
+    EXPECT_TRUE(scenery.props[0].collides);
+    ASSERT_EQ(scenery.scatter.size(), 1u);
+    EXPECT_EQ(scenery.scatter[0].count, 12);
+    EXPECT_FLOAT_EQ(scenery.scatter[0].x.y, 10);
+    EXPECT_FLOAT_EQ(scenery.scatter[0].scale.x, 0.5f);
 }
 
 TEST(LevelLoader, NamesTheFileThatCannotBeOpened) {

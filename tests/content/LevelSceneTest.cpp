@@ -7,6 +7,8 @@
 
 #include "content/boot/BuildList.h"
 #include "content/boot/GameContent.h"
+#include "content/levels/SceneryBuilder.h"
+#include "content/levels/SceneryMotion.h"
 #include "duel/Archer.h"
 #include "duel/EnemyController.h"
 #include "duel/Health.h"
@@ -18,9 +20,12 @@
 #include "platform/camera/Camera.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Prefab.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SkyLook.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Screen.h"
@@ -78,6 +83,91 @@ TEST(LevelScene, BuildsEveryPieceTheDuelLooksUp) {
         EXPECT_NE(engine::Camera::main(), nullptr);
         auto tutorials = engine::FindObjectsOfType<TutorialProjection>();
         EXPECT_EQ(tutorials.size(), level.hasAimTutorial ? 1u : 0u);
+    }
+}
+
+// Where every prop of a built level stands, in order, and how many of them collide.
+struct BuiltScenery {
+    std::vector<engine::Vector3> places;
+    int colliders = 0;
+    float nextGameRandom = 0;
+};
+
+BuiltScenery Build(std::shared_ptr<const content::GameContent> content, const std::string& name) {
+    testing_support::TestWorld world;
+    engine::Preferences::OpenInMemory(world.runtime);
+    engine::Random::Seed(77);
+    world.runtime.SetBuildList(content::BuildList(content, {.startScene = name}));
+    EXPECT_TRUE(world.runtime.LoadSceneNow(world.runtime.BuildIndexOf(name)));
+    BuiltScenery built;
+    built.nextGameRandom = engine::Random::Value();
+    engine::GameObject* holder = nullptr;
+    engine::Runtime::Current().ForEachObject(false, [&](engine::GameObject& o) {
+        if (o.name() == content::SceneryBuilder::kPropsName) holder = &o;
+    });
+    EXPECT_NE(holder, nullptr);
+    if (!holder) return built;
+    for (engine::Transform* prop : holder->transform().children())
+        built.places.push_back(prop->position());
+    built.colliders = static_cast<int>(holder->GetComponentsInChildren<engine::Collider>().size());
+    EXPECT_NE(engine::FindObjectOfType<engine::SkyLook>(), nullptr) << "the sky of its palette";
+    return built;
+}
+
+// The scenery is decoration: from the level's own seed, never from the game's random numbers, and
+// solid only where a prop asks to be.
+TEST(LevelScene, PropsComeFromTheLevelsOwnSeedAndOnlyCollideWhenAsked) {
+    auto shipped = content::GameContent::Load(testing_support::SourceDir() / "assets");
+    for (const auto& [name, level] : shipped->levels) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(level.scenery.props.empty() && level.scenery.scatter.empty()) << "every level has props";
+        BuiltScenery built = Build(shipped, name);
+        EXPECT_GT(built.places.size(), level.scenery.props.size());
+        EXPECT_EQ(built.colliders, 0);
+        for (const auto* archer : {&level.player, &level.enemy})
+            for (std::size_t i = level.scenery.props.size(); i < built.places.size(); ++i)
+                EXPECT_GT(glm::length(engine::Vector2(built.places[i].x - archer->position.x,
+                                                      built.places[i].z - archer->position.z)),
+                          2.4f)
+                    << "nothing scattered at an archer's feet";
+    }
+
+    auto changed = std::make_shared<content::GameContent>(*shipped);
+    content::LevelData& level = changed->levels.at("Level2");
+    BuiltScenery before = Build(shipped, "Level2");
+    EXPECT_EQ(Build(shipped, "Level2").places, before.places) << "the same seed, the same place";
+    level.scenery.seed += 1;
+    level.scenery.props[0].collides = true;
+    BuiltScenery reseeded = Build(changed, "Level2");
+    EXPECT_NE(reseeded.places, before.places);
+    EXPECT_EQ(reseeded.colliders, 1);
+    level.scenery = {};
+    BuiltScenery bare = Build(changed, "Level2");
+    EXPECT_EQ(bare.nextGameRandom, before.nextGameRandom) << "the game's random numbers are untouched";
+    EXPECT_LT(bare.places.size(), before.places.size());
+}
+
+// The birds in the far sky go where game time puts them: the same moment shows the same sky.
+TEST(LevelScene, TheBirdsFlyByGameTime) {
+    auto content = content::GameContent::Load(testing_support::SourceDir() / "assets");
+    auto birdsAt = [&](float seconds) {
+        testing_support::TestWorld world;
+        engine::Preferences::OpenInMemory(world.runtime);
+        world.runtime.SetBuildList(content::BuildList(content, {.startScene = "Level3"}));
+        EXPECT_TRUE(world.runtime.LoadSceneNow(world.runtime.BuildIndexOf("Level3")));
+        world.RunFor(seconds);
+        std::vector<engine::Vector3> places;
+        for (const DriftingBirds::Bird& bird : engine::FindObjectOfType<DriftingBirds>()->_birds)
+            places.push_back(bird.body->position());
+        return places;
+    };
+    auto early = birdsAt(1), later = birdsAt(2);
+    ASSERT_EQ(early.size(), 5u);
+    EXPECT_EQ(birdsAt(1), early);
+    for (std::size_t i = 0; i < early.size(); ++i) {
+        float along = later[i].x - early[i].x;
+        EXPECT_TRUE(along > 1 || along < -100) << "on along its lane, or round to its start: " << along;
+        EXPECT_GT(early[i].z, 50) << "far behind the stage";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "content/boot/GameContent.h"
 #include "content/driver/Driver.h"
 #include "content/driver/GameInput.h"
+#include "content/levels/SceneryBuilder.h"
 #include "duel/Archer.h"
 #include "duel/Arrow.h"
 #include "duel/EnemyController.h"
@@ -22,6 +23,7 @@
 #include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Renderer.h"
@@ -65,14 +67,27 @@ public:
     bool CanDraw() const { return surface_ != nullptr; }
     testing_support::TestWorld& world() { return world_; }
 
-    Picture Take(const std::string& keepAs) {
+    Picture Take(const std::string& keepAs, bool withCanvases = true) {
         surface_->Bind();
         scene_->DrawScene(View(), size_.width, size_.height);
-        ui_->Draw(size_.width, size_.height);
+        if (withCanvases) ui_->Draw(size_.width, size_.height);
         Picture picture = scene_->ReadPixels(size_.width, size_.height);
         if (const char* keep = std::getenv("ARCHER_KEEP_PICTURES"); keep && !keepAs.empty())
             picture.SavePng(std::filesystem::path(keep) / keepAs);
         return picture;
+    }
+
+    // The picture row of the ground far ahead (80 m along the view, at the height of the ground): the
+    // horizon, near enough.
+    float HorizonRow() const {
+        CameraView view = View();
+        Vector3 ahead = view.rotation * Vector3(0, 0, 1);
+        ahead.y = 0;
+        Vector3 far = view.position + Math::Normalized(ahead) * 80.0f;
+        far.y = 0;
+        Vector2 p;
+        return View().ToScreen(far, size_.width, size_.height, p) ? static_cast<float>(size_.height) - p.y
+                                                                  : 0;
     }
 
     // Where a world point lands in a picture, rows from the top; false when it is off the picture.
@@ -106,6 +121,25 @@ int Differing(const Picture& a, const Picture& b, Vector2 centre, int radius) {
                 ++count;
     return count;
 }
+
+// Colours told apart at five bits a channel, in picture rows [from, to).
+int DistinctColours(const Picture& picture, int from, int to) {
+    std::vector<bool> seen(32768);
+    int count = 0;
+    for (int y = std::max(from, 0); y < std::min(to, picture.height); ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+            int key = (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
+            if (!seen[key]) ++count;
+            seen[key] = true;
+        }
+    return count;
+}
+
+// The least a level's sky and ground show while aiming, on every screen. The scenery gives at least
+// 43 and 46 (the night and dusk levels on tall screens); the plain look before it, a gradient over
+// one green, showed 9 in the sky and 22 to 25 on the ground of a tall screen.
+constexpr int kSkyColours = 30, kGroundColours = 40;
 
 std::vector<std::string> AllLevels() {
     std::vector<std::string> names;
@@ -182,6 +216,47 @@ TEST_P(DuelFraming, ThePreviewAndTheEnemyOrItsMarkerAreInThePictureWhileAiming) 
             EXPECT_TRUE(level.OnPicture(wanted[i], at) && Differing(shown, withoutDots, at, 2) > 0)
                 << "dot " << i << " of " << wanted.size() << " is drawn";
         }
+
+        // A place, not a backdrop: many colours in the sky and on the ground, the canvases left out; a
+        // tall screen shows more sky than ground.
+        Picture scene = level.Take("", false);
+        const int horizon = static_cast<int>(level.HorizonRow()), band = size.height / 12;
+        EXPECT_GE(DistinctColours(scene, 0, horizon - band), kSkyColours) << "in the sky";
+        EXPECT_GE(DistinctColours(scene, horizon + band, size.height), kGroundColours) << "on the ground";
+        if (!wide) {
+            EXPECT_GT(horizon, size.height / 2) << "more sky than ground";
+        }
+        // No prop stands in front of an archer or of the preview: wherever one of them shows without
+        // the props, it shows the same with them.
+        GameObject* props = nullptr;
+        Runtime::Current().ForEachObject(false, [&](GameObject& o) {
+            if (o.name() == content::SceneryBuilder::kPropsName) props = &o;
+        });
+        ASSERT_NE(props, nullptr);
+        props->SetActive(false);
+        Picture withoutProps = level.Take("", false);
+        // The dots let a tenth of what lies behind them through; a prop in front replaces them.
+        constexpr float kCovering = 0.4f;
+        auto coveredWhere = [&](const Picture& without) {
+            int covered = 0;
+            for (int y = 0; y < scene.height; ++y)
+                for (int x = 0; x < scene.width; ++x)
+                    if (Distance(withoutProps.At(x, y), without.At(x, y)) > 0 &&
+                        Distance(withoutProps.At(x, y), scene.At(x, y)) > kCovering)
+                        ++covered;
+            return covered;
+        };
+        for (Archer* a : {PlayerController::i->Archer(), EnemyController::i->Archer()}) {
+            a->gameObject().SetActive(false);
+            Picture withoutArcher = level.Take("", false);
+            a->gameObject().SetActive(true);
+            EXPECT_EQ(coveredWhere(withoutArcher), 0) << a->gameObject().name() << " is partly covered";
+        }
+        preview->Hide();
+        Picture withoutPreview = level.Take("", false);
+        preview->Show();
+        EXPECT_EQ(coveredWhere(withoutPreview), 0) << "the preview is partly covered";
+        props->SetActive(true);
 
         // The enemy, drawn, or the marker pointing at it with its distance.
         GameObject& enemy = EnemyController::i->Archer()->gameObject();
@@ -378,6 +453,34 @@ TEST(DuelFeedback, AnArrowThatSticksInTheGroundThrowsUpAPuff) {
     EXPECT_GT(thrown->GetComponent<ParticleEffect>()->particles().size(), 10u);
     world.RunFor(2.5f);
     EXPECT_FALSE(thrown) << "the puff clears away";
+}
+
+// In flight the arrow draws a streak of its last moments behind it, which draws in once it sticks.
+TEST(DuelFeedback, AnArrowInFlightLeavesATrailThatDrawsInOnceItSticks) {
+    LevelOnScreen level("Level1", {1280, 720});
+    testing_support::TestWorld& world = level.world();
+    ASSERT_TRUE(world.RunUntil(
+        [] { return content::Driver::Holds(content::DriverCommand::Condition::PlayerTurn, ""); }, 60));
+    Arrow* shot = nullptr;
+    PlayerController::i->Archer()->eventOnSpawnArrow.Subscribe([&](Arrow* a) { shot = a; });
+    Shoot(level, 20, 0.8f);
+    ASSERT_TRUE(world.RunUntil([&] { return shot != nullptr; }, 3));
+    Ref<Arrow> arrow = shot;
+    world.RunFor(0.4f);
+    ASSERT_TRUE(arrow && !arrow->IsAttached());
+    auto* trail = arrow->GetComponentInChildren<LineRenderer>();
+    ASSERT_NE(trail, nullptr);
+    ASSERT_GE(trail->positionCount(), 5);
+    Vector3 head = arrow->transform().position();
+    Vector3 tail = trail->GetPosition(0);
+    EXPECT_LT(tail.x, head.x) << "behind the arrow, which flies to the right";
+    EXPECT_GT(glm::length(head - tail), 2) << "a streak, not a dot";
+    EXPECT_LT(glm::length(head - tail), 10);
+    ASSERT_TRUE(world.RunUntil([&] { return !arrow || arrow->IsAttached(); }, 10));
+    world.RunFor(0.5f);
+    if (arrow) {
+        EXPECT_EQ(arrow->GetComponentInChildren<LineRenderer>()->positionCount(), 0);
+    }
 }
 
 }  // namespace

@@ -75,6 +75,36 @@ struct LevelData {
         float powerTolerance = 0.1f;
     };
 
+    /// What surrounds the duel: decoration only, it never touches the flight unless a prop says so.
+    struct Scenery {
+        /// The time of day: sky, light and the colour of the distance.
+        enum class Palette { Morning, Noon, Dusk, Night };
+        enum class Kind { Tree, Pine, Bush, Rock, Fence, Grass };
+        /// One prop standing on the ground at (x, z).
+        struct Prop {
+            Kind kind = Kind::Bush;
+            engine::Vector2 at{0};
+            float scale = 1;
+            /// Turn about y in degrees.
+            float turn = 0;
+            /// Arrows strike it (a box around it) instead of passing through.
+            bool collides = false;
+        };
+        /// `count` props of one kind spread at random over x and z ranges (never at an archer's feet).
+        struct Scatter {
+            Kind kind = Kind::Bush;
+            int count = 0;
+            engine::Vector2 x{0};
+            engine::Vector2 z{0};
+            engine::Vector2 scale{0.8f, 1.2f};
+        };
+        Palette palette = Palette::Noon;
+        /// Seeds the scatter, the hills and the clouds; the game's own random numbers are never used.
+        std::uint32_t seed = 1;
+        std::vector<Prop> props;
+        std::vector<Scatter> scatter;
+    };
+
     std::string name;
     Archer player;
     Archer enemy;
@@ -86,6 +116,7 @@ struct LevelData {
     std::vector<MovingObstacle> movingObstacles;
     Enemy enemyAim;
     Camera camera;
+    Scenery scenery;
     bool hasAimTutorial = false;
     AimTutorial aimTutorial;
     /// The player archer's hit points in this level; the archer's own when 0.

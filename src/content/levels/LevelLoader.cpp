@@ -278,6 +278,103 @@ void ReadAimTutorial(const json& value, const Where& where, LevelData::AimTutori
     if (a.powerTolerance <= 0) where.At("powerTolerance").Fail("must be above 0");
 }
 
+using Scenery = LevelData::Scenery;
+
+Scenery::Kind ReadKind(const json& value, const Where& where) {
+    static const std::pair<const char*, Scenery::Kind> kKinds[] = {
+        {"tree", Scenery::Kind::Tree}, {"pine", Scenery::Kind::Pine},   {"bush", Scenery::Kind::Bush},
+        {"rock", Scenery::Kind::Rock}, {"fence", Scenery::Kind::Fence}, {"grass", Scenery::Kind::Grass}};
+    std::string name = value.is_string() ? value.get<std::string>() : "";
+    for (const auto& [known, kind] : kKinds)
+        if (name == known) return kind;
+    where.Fail("must be one of \"tree\", \"pine\", \"bush\", \"rock\", \"fence\", \"grass\"");
+}
+
+float Scale(const json& value, const Where& where) {
+    float scale = Number(value, where);
+    if (scale < 0.1f || scale > 10) where.Fail("must lie within 0.1 to 10");
+    return scale;
+}
+
+void ReadScenery(const json& value, const Where& where, Scenery& scenery) {
+    OnlyKeys(value, where, {"palette", "seed", "props", "scatter"});
+    IfPresent(value, "palette", where, [&](const json& v, const Where& w) {
+        static const std::pair<const char*, Scenery::Palette> kPalettes[] = {
+            {"morning", Scenery::Palette::Morning},
+            {"noon", Scenery::Palette::Noon},
+            {"dusk", Scenery::Palette::Dusk},
+            {"night", Scenery::Palette::Night}};
+        std::string name = v.is_string() ? v.get<std::string>() : "";
+        auto it = std::find_if(std::begin(kPalettes), std::end(kPalettes),
+                               [&](const auto& p) { return name == p.first; });
+        if (it == std::end(kPalettes)) w.Fail("must be \"morning\", \"noon\", \"dusk\" or \"night\"");
+        scenery.palette = it->second;
+    });
+    IfPresent(value, "seed", where, [&](const json& v, const Where& w) {
+        scenery.seed = static_cast<std::uint32_t>(Integer(v, w));
+    });
+    std::size_t placed = 0;
+    auto count = [&](std::size_t more, const Where& w) {
+        placed += more;
+        if (placed > LevelLoader::kMaxProps)
+            w.Fail("brings the scenery past " + std::to_string(LevelLoader::kMaxProps) + " props");
+    };
+    auto list = [&](const char* key, auto&& read) {
+        IfPresent(value, key, where, [&](const json& v, const Where& w) {
+            if (!v.is_array()) w.Fail(std::string("must be an array, not ") + TypeName(v));
+            for (std::size_t i = 0; i < v.size(); ++i)
+                read(v[i], w.At(i));
+        });
+    };
+    list("props", [&](const json& v, const Where& w) {
+        OnlyKeys(v, w, {"kind", "at", "scale", "turn", "collides"});
+        Scenery::Prop prop;
+        prop.kind = ReadKind(Required(v, "kind", w), w.At("kind"));
+        prop.at = Vec2(Required(v, "at", w), w.At("at"));
+        IfPresent(v, "scale", w, [&](const json& s, const Where& sw) { prop.scale = Scale(s, sw); });
+        IfPresent(v, "turn", w, [&](const json& t, const Where& tw) { prop.turn = Number(t, tw); });
+        IfPresent(v, "collides", w, [&](const json& c, const Where& cw) {
+            if (!c.is_boolean()) cw.Fail(std::string("must be true or false, not ") + TypeName(c));
+            prop.collides = c.get<bool>();
+        });
+        count(1, w);
+        scenery.props.push_back(prop);
+    });
+    list("scatter", [&](const json& v, const Where& w) {
+        OnlyKeys(v, w, {"kind", "count", "x", "z", "scale"});
+        Scenery::Scatter scatter;
+        scatter.kind = ReadKind(Required(v, "kind", w), w.At("kind"));
+        scatter.count = Integer(Required(v, "count", w), w.At("count"));
+        count(static_cast<std::size_t>(scatter.count), w.At("count"));
+        scatter.x = Range(Required(v, "x", w), w.At("x"));
+        scatter.z = Range(Required(v, "z", w), w.At("z"));
+        IfPresent(v, "scale", w, [&](const json& s, const Where& sw) {
+            scatter.scale = Range(s, sw);
+            Scale(s[0], sw.At(0));
+            Scale(s[1], sw.At(1));
+        });
+        scenery.scatter.push_back(scatter);
+    });
+}
+
+// Props stand on the terrain.
+void CheckScenery(const LevelData& level, const Where& where) {
+    const LevelData::Terrain& t = level.terrain;
+    Vector3 far = t.origin + t.size();
+    auto onTerrain = [&](float x, float z) {
+        return x >= t.origin.x && x <= far.x && z >= t.origin.z && z <= far.z;
+    };
+    for (std::size_t i = 0; i < level.scenery.props.size(); ++i) {
+        Vector2 at = level.scenery.props[i].at;
+        if (!onTerrain(at.x, at.y)) where.At("props").At(i).At("at").Fail("lies outside the terrain");
+    }
+    for (std::size_t i = 0; i < level.scenery.scatter.size(); ++i) {
+        const Scenery::Scatter& s = level.scenery.scatter[i];
+        if (!onTerrain(s.x.x, s.z.x) || !onTerrain(s.x.y, s.z.y))
+            where.At("scatter").At(i).Fail("spreads outside the terrain");
+    }
+}
+
 bool Inside(Vector3 p, Vector2 min, Vector2 max) {
     return p.x > min.x && p.x < max.x && p.y > min.y && p.y < max.y;
 }
@@ -329,7 +426,7 @@ LevelData LevelLoader::Parse(const std::string& text, const std::string& fileNam
     }
     OnlyKeys(doc, root,
              {"player", "enemy", "terrain", "bounds", "boxes", "movingObstacles", "camera", "duel",
-              "aimTutorial"});
+              "aimTutorial", "scenery"});
     LevelData level;
     level.name = name;
     level.player = ReadArcher(Required(doc, "player", root), root.At("player"), {});
@@ -364,7 +461,9 @@ LevelData LevelLoader::Parse(const std::string& text, const std::string& fileNam
         level.hasAimTutorial = true;
         ReadAimTutorial(v, w, level.aimTutorial);
     });
+    IfPresent(doc, "scenery", root, [&](const json& v, const Where& w) { ReadScenery(v, w, level.scenery); });
     CheckPlacement(level, root);
+    IfPresent(doc, "scenery", root, [&](const json&, const Where& w) { CheckScenery(level, w); });
     return level;
 }
 

@@ -15,6 +15,8 @@ public:
     /// The most height samples a terrain may have (rows times columns): 512 x 512. Level files are
     /// also capped at engine::AssetFiles::kMaxBytes.
     static constexpr std::size_t kMaxTerrainSamples = 512 * 512;
+    /// The most props a level's scenery may place, listed and scattered together.
+    static constexpr std::size_t kMaxProps = 1024;
 
     /// Throws LevelError for a missing or unreadable file, invalid JSON, a missing or unknown field,
     /// a value of the wrong type or out of range, or archers and obstacles that do not fit the stage.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/levels/SceneryBuilder.h"
 #include "content/prefabs/ArcherPrefab.h"
 #include "content/prefabs/ArrowPrefab.h"
 #include "content/prefabs/MoveableObstaclePrefab.h"
@@ -276,7 +277,8 @@ void BuildDamageNumbers(GameObject& player, GameObject& enemy) {
 
 // Wide screens see the whole stage side on, from the middle; tall ones see it from behind the
 // player's shoulder and above, so the flight towards the enemy runs into the depth of the picture
-// and over the hills between them.
+// and over the hills between them, looking nearly level: the sky the flight rises into takes more
+// of the picture than the ground.
 void BuildCameraFraming(GameObject& player, GameObject& enemy, engine::VirtualCamera& playerCamera,
                         engine::VirtualCamera& arrowCamera) {
     GameObject* object = GameObject::Create("CameraFraming");
@@ -302,7 +304,7 @@ void BuildCameraFraming(GameObject& player, GameObject& enemy, engine::VirtualCa
                       .followMetres = -14,
                       .height = 7,
                       .lookAlong = 0.55f,
-                      .lookHeight = 1.5f,
+                      .lookHeight = 6.0f,
                       .spanAlong = 0.1f,
                       .spanMetres = 6.3f};
     framing->_fitDepth = 16;
@@ -380,6 +382,7 @@ void LevelSceneBuilder::Build(const LevelData& level, const LevelSceneAssets& as
     BuildBorders(level);
     BuildBoxes(level);
     BuildMovingObstacles(level, assets.duel);
+    SceneryBuilder::Build(level);
 
     GameObject* player = PlaceArcher(ArcherSide::Player, level.player, assets.duel);
     if (level.playerHealth > 0) player->GetComponent<Health>()->_maxHP = level.playerHealth;

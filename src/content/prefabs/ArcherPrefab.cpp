@@ -75,10 +75,11 @@ engine::Prefab<Archer> ArcherPrefab(ArcherSide side, const DuelAssets& assets) {
         trunk->SetHeight(1.7f);
         health->_maxHP = 3;
         // A soft dark patch at the feet ties the archer to the ground and shows where it stands.
-        AddMesh(root->transform(), "BlobShadow", engine::MeshShape::Cylinder, {1.1f, 0.01f, 0.8f},
-                {0, 0, 0, 0.32f}, {0, 0.03f, 0})
-            ->GetComponent<engine::MeshRenderer>()
-            ->castShadows = false;
+        auto* shadow = AddMesh(root->transform(), "BlobShadow", engine::MeshShape::Cylinder,
+                               {1.1f, 0.01f, 0.8f}, {0, 0, 0, 0.32f}, {0, 0.03f, 0})
+                           ->GetComponent<engine::MeshRenderer>();
+        shadow->castShadows = false;
+        shadow->material->decal = true;
 
         archer->_attackPowerMultiplier = kArcherFullDrawForce;
         archer->_tensioningAnimationDuration = 0.25f;

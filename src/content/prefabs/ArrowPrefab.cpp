@@ -3,9 +3,11 @@
 #include "content/prefabs/PrefabMeshes.h"
 #include "content/prefabs/SkinColors.h"
 #include "content/sounds/SoundCues.h"
+#include "duel/ArrowTrail.h"
 #include "foundation/ArrowSkin.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/LineRenderer.h"
 
 using engine::GameObject;
 using engine::MeshShape;
@@ -35,6 +37,16 @@ engine::Prefab<Arrow> ArrowPrefab(const std::string& ownTag) {
         arrow->_rb = body;
         arrow->_ignoreTags = {ownTag, kArrowTag};
         AddArrowSounds(*root);
+        // Its points are in world space: the streak stays where the arrow was.
+        GameObject* streak = GameObject::Create("Trail", root->transform());
+        auto* line = streak->AddComponent<engine::LineRenderer>();
+        line->useWorldSpace = true;
+        line->startWidth = 0;
+        line->endWidth = 0.05f;
+        line->material = engine::Material::Create("trail", {1, 0.96f, 0.86f, 1}, 1);
+        auto* trail = root->AddComponent<ArrowTrail>();
+        trail->_arrow = arrow;
+        trail->_line = line;
 
         // The model rocks about the head, where it sticks.
         GameObject* pivot = GameObject::Create("RotationPoint", root->transform());

@@ -16,9 +16,14 @@ struct Material {
     /// 0 lit by the scene light only, 1 fully self-lit (glows, effects, UI-like dots).
     float emission = 0;
     bool transparent = false;
+    /// A see-through patch lying on the ground (a shadow): drawn right after the solid surfaces, all
+    /// of one mesh in one go, before the other see-through surfaces.
+    bool decal = false;
     /// 0 one flat colour; up to 1, patches of lighter and darker colour laid over the world (grass,
     /// soil), so that a large surface shows its distance and slope.
     float variation = 0;
+    /// 0 still; up to 1, the mesh's upper part sways in the wind (leaves, grass), by game time.
+    float sway = 0;
 
     static std::shared_ptr<Material> Create(std::string name, Color color, float emission = 0) {
         auto m = std::make_shared<Material>();

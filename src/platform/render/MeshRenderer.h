@@ -29,6 +29,9 @@ public:
     Vector3 offset{0, 0, 0};
     MaterialRef material = Material::Create("default", {0.8f, 0.8f, 0.8f, 1});
     bool castShadows = true;
+    /// Decoration that is not worth its cost when small: not drawn while half its largest extent on
+    /// screen is below this many pixels (0 always drawn).
+    float hideBelowPixels = 0;
 
     std::vector<float> heights;
     int gridWidth = 0;

@@ -12,13 +12,16 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SkyLook.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/ParticleDrawer.h"
+#include "platform/render/gl/SkyDrawer.h"
 
 namespace engine {
 namespace {
@@ -33,7 +36,9 @@ layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aColor;
 layout(location = 10) in float aEmission;
 layout(location = 11) in float aVariation;
+layout(location = 12) in float aSway;
 uniform mat4 uViewProjection;
+uniform float uTime;
 out vec3 vNormal;
 out vec4 vColor;
 out float vEmission;
@@ -45,37 +50,63 @@ void main() {
     vEmission = aEmission;
     vVariation = aVariation;
     vec4 world = aModel * vec4(aPosition, 1.0);
+    if (aSway > 0.0) {
+        // The top of the shape moves, its foot stays; neighbours sway out of step.
+        float bend = aSway * 0.08 * clamp(aPosition.y + 0.5, 0.0, 1.0);
+        float phase = uTime * 1.7 + aModel[3].x * 0.9 + aModel[3].z * 0.6;
+        world.x += bend * (sin(phase) + 0.4 * sin(phase * 2.3));
+        world.z += bend * 0.5 * sin(phase * 1.3 + 1.0);
+    }
     vWorld = world.xyz;
     gl_Position = uViewProjection * world;
 }
 )";
 
+// The ground (variation above 0) is grass with drier patches, bare soil and rock on steep slopes and
+// heights, each broken up by noise at a large and a small scale. Far surfaces fade into the haze.
 const char* kFragmentShader = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec3 vNormal;
 in vec4 vColor;
 in float vEmission;
 in float vVariation;
 in vec3 vWorld;
 uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uHaze;
+uniform float uHazeDistance;
+uniform vec3 uEye;
+uniform sampler2D uNoise;
 out vec4 outColor;
 void main() {
     vec3 n = normalize(vNormal);
     // Two-sided: generated shapes are drawn without culling.
     float diffuse = abs(dot(n, -uLightDirection));
-    float light = mix(0.45 + 0.6 * diffuse, 1.0, vEmission);
+    vec3 light = mix(uAmbient + uLightColor * diffuse, vec3(1.0), vEmission);
     vec3 colour = vColor.rgb;
     if (vVariation > 0.0) {
-        // Overlapping waves of three sizes read as patches of grass and soil, not as a grid.
         vec2 p = vWorld.xz;
-        float patches = sin(p.x * 0.31 + sin(p.y * 0.23) * 2.0) * sin(p.y * 0.37 + sin(p.x * 0.19) * 2.0);
-        float tufts = sin(p.x * 1.7 + p.y * 0.9) * sin(p.y * 2.1 - p.x * 0.6);
-        float grain = sin(p.x * 7.3 + p.y * 3.1) * sin(p.y * 6.7 - p.x * 2.9);
-        float shade = 0.6 * patches + 0.3 * tufts + 0.1 * grain;
-        colour *= 1.0 + vVariation * 0.22 * shade;
-        colour = mix(colour, colour * vec3(1.15, 1.0, 0.7), vVariation * 0.25 * max(patches, 0.0));
+        float broad = texture(uNoise, p * 0.017).r;
+        float fine = texture(uNoise, p * 0.13 + 0.5).r;
+        float grain = texture(uNoise, p * 0.83 + 0.25).r;
+        float slope = 1.0 - abs(n.y);
+        vec3 grass = colour * (0.8 + 0.36 * broad);
+        grass = mix(grass, grass * vec3(1.12, 1.04, 0.72), 0.55 * smoothstep(0.55, 0.8, fine));
+        vec3 soil = vec3(0.46, 0.38, 0.27) * (0.88 + 0.24 * fine);
+        vec3 rock = vec3(0.5, 0.49, 0.47) * (0.75 + 0.5 * fine);
+        float bare = 0.8 * smoothstep(0.7, 0.8, broad * 0.5 + fine * 0.5);
+        float stone = smoothstep(0.3, 0.5, slope + (fine - 0.5) * 0.25) +
+                      smoothstep(4.0, 7.0, vWorld.y + fine * 2.0);
+        vec3 ground = mix(mix(grass, soil, bare), rock, clamp(stone, 0.0, 1.0)) * (0.86 + 0.28 * grain);
+        colour = mix(colour, ground, min(vVariation, 1.0));
     }
-    outColor = vec4(colour * light, vColor.a);
+    colour *= light;
+    if (uHazeDistance > 0.0) {
+        float far = 1.0 - exp2(-length(vWorld - uEye) / uHazeDistance);
+        colour = mix(colour, uHaze, far * (1.0 - vEmission));
+    }
+    outColor = vec4(colour, vColor.a);
 }
 )";
 
@@ -85,6 +116,7 @@ struct Instance {
     float color[4];
     float emission;
     float variation;
+    float sway;
 };
 
 Instance MakeInstance(const Matrix4x4& model, const Material& material) {
@@ -99,6 +131,7 @@ Instance MakeInstance(const Matrix4x4& model, const Material& material) {
     i.color[3] = c.a;
     i.emission = material.emission;
     i.variation = material.variation;
+    i.sway = material.sway;
     return i;
 }
 
@@ -115,7 +148,8 @@ void PointInstances(std::size_t first) {
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
     glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
     glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, variation)));
-    for (GLuint loc = 2; loc <= 11; ++loc) {
+    glVertexAttribPointer(12, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, sway)));
+    for (GLuint loc = 2; loc <= 12; ++loc) {
         glEnableVertexAttribArray(loc);
         glVertexAttribDivisor(loc, 1);
     }
@@ -241,6 +275,7 @@ struct Renderer::Impl {
     std::map<std::uint64_t, std::pair<std::size_t, GpuMesh>> terrains;
     GpuMesh lines;
     std::unique_ptr<ParticleDrawer> particles;
+    std::unique_ptr<SkyDrawer> sky;
 
     GpuMesh& MeshFor(const MeshRenderer& r, int detail) {
         if (!Curved(r.shape)) detail = kFull;
@@ -285,6 +320,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
     d.particles = std::make_unique<ParticleDrawer>();
+    d.sky = std::make_unique<SkyDrawer>();
 }
 
 Renderer::~Renderer() {
@@ -297,6 +333,7 @@ Renderer::~Renderer() {
         entry.second.Release();
     d.lines.Release();
     d.particles.reset();
+    d.sky.reset();
     glDeleteBuffers(1, &d.instanceVbo);
     glDeleteVertexArrays(1, &d.skyVao);
     glDeleteBuffers(1, &d.skyVbo);
@@ -315,30 +352,48 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
 
+    std::vector<const MeshRenderer*> opaque, transparent, decals;
+    std::vector<const LineRenderer*> lineRenderers;
+    std::vector<const ParticleEffect*> effects;
+    const SkyLook* look = nullptr;
+    Runtime::Current().ForEachObject(false, [&](GameObject& o) {
+        for (auto& c : o.components()) {
+            if (auto* m = dynamic_cast<const MeshRenderer*>(c.get()); m && m->enabled() && m->material) {
+                (m->material->transparent ? (m->material->decal ? decals : transparent) : opaque)
+                    .push_back(m);
+            } else if (auto* l = dynamic_cast<const LineRenderer*>(c.get());
+                       l && l->enabled() && l->material && l->positionCount() > 1) {
+                lineRenderers.push_back(l);
+            } else if (auto* e = dynamic_cast<const ParticleEffect*>(c.get()); e && e->enabled()) {
+                if (!e->particles().empty()) effects.push_back(e);
+            } else if (auto* sl = dynamic_cast<const SkyLook*>(c.get()); sl && sl->enabled() && !look) {
+                look = sl;
+            }
+        }
+    });
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glUseProgram(d.program);
     Matrix4x4 vp =
         ViewProjection(view, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f);
     glUniformMatrix4fv(d.uViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
-    Vector3 light = Math::Normalized(lightDirection);
+    Vector3 light = Math::Normalized(look ? look->lightDirection : lightDirection);
     glUniform3f(d.uLight, light.x, light.y, light.z);
-
-    std::vector<const MeshRenderer*> opaque, transparent;
-    std::vector<const LineRenderer*> lineRenderers;
-    std::vector<const ParticleEffect*> effects;
-    Runtime::Current().ForEachObject(false, [&](GameObject& o) {
-        for (auto& c : o.components()) {
-            if (auto* m = dynamic_cast<const MeshRenderer*>(c.get()); m && m->enabled() && m->material) {
-                (m->material->transparent ? transparent : opaque).push_back(m);
-            } else if (auto* l = dynamic_cast<const LineRenderer*>(c.get());
-                       l && l->enabled() && l->material && l->positionCount() > 1) {
-                lineRenderers.push_back(l);
-            } else if (auto* e = dynamic_cast<const ParticleEffect*>(c.get()); e && e->enabled()) {
-                if (!e->particles().empty()) effects.push_back(e);
-            }
-        }
-    });
+    // Without a look of its own the scene keeps the plain light: a fixed share lit from every side.
+    Color lightColour = look ? look->lightColor : Color(0.6f, 0.6f, 0.6f, 1);
+    Color ambient = look ? look->ambient : Color(0.45f, 0.45f, 0.45f, 1);
+    const float time = Time::time();
+    glUniform3f(glGetUniformLocation(d.program, "uLightColor"), lightColour.r, lightColour.g, lightColour.b);
+    glUniform3f(glGetUniformLocation(d.program, "uAmbient"), ambient.r, ambient.g, ambient.b);
+    Color haze = look ? look->haze : skyHorizon;
+    glUniform3f(glGetUniformLocation(d.program, "uHaze"), haze.r, haze.g, haze.b);
+    glUniform1f(glGetUniformLocation(d.program, "uHazeDistance"), look ? look->hazeDistance : 0.0f);
+    glUniform3f(glGetUniformLocation(d.program, "uEye"), view.position.x, view.position.y, view.position.z);
+    glUniform1f(glGetUniformLocation(d.program, "uTime"), std::fmod(time, 3600.0f));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.sky->NoiseTexture(look ? look->seed : 1));
+    glUniform1i(glGetUniformLocation(d.program, "uNoise"), 0);
 
     const Vector3 forward = view.rotation * Vector3(0, 0, 1);
     const float pixelsPerUnitAtOne =
@@ -357,7 +412,11 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         float depth = glm::dot(Vector3(model[3]) - view.position, forward);
         float pixels = depth > view.nearClip ? 0.5f * across / depth * pixelsPerUnitAtOne : 1e9f;
         int detail = pixels < kLowDetailPixels ? kLow : pixels < kMediumDetailPixels ? kMedium : kFull;
-        mesh = &d.MeshFor(r, detail);
+        // A thin post is seen by its length: small decoration goes by its largest extent.
+        float largest = depth > view.nearClip
+                            ? 0.5f * std::max({extent.x, extent.y, extent.z}) / depth * pixelsPerUnitAtOne
+                            : 1e9f;
+        mesh = largest < r.hideBelowPixels ? nullptr : &d.MeshFor(r, detail);
         return MakeInstance(model, *r.material);
     };
     d.instances.clear();
@@ -366,11 +425,22 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     for (const MeshRenderer* r : opaque) {
         GpuMesh* mesh = nullptr;
         Instance instance = instanceOf(*r, mesh);
-        solid.emplace_back(mesh, instance);
+        if (mesh) solid.emplace_back(mesh, instance);
     }
     std::stable_sort(solid.begin(), solid.end(),
                      [](const auto& a, const auto& b) { return a.first->vao < b.first->vao; });
     for (const auto& [mesh, instance] : solid)
+        d.instances.push_back(instance);
+    std::vector<std::pair<GpuMesh*, Instance>> patches;
+    for (const MeshRenderer* r : decals) {
+        GpuMesh* mesh = nullptr;
+        Instance instance = instanceOf(*r, mesh);
+        if (mesh) patches.emplace_back(mesh, instance);
+    }
+    std::stable_sort(patches.begin(), patches.end(),
+                     [](const auto& a, const auto& b) { return a.first->vao < b.first->vao; });
+    const std::size_t firstDecal = d.instances.size();
+    for (const auto& [mesh, instance] : patches)
         d.instances.push_back(instance);
     const std::size_t firstLine = d.instances.size();
     for (const LineRenderer* l : lineRenderers)
@@ -381,10 +451,14 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     });
     const std::size_t firstTransparent = d.instances.size();
     std::vector<GpuMesh*> transparentMeshes;
+    std::vector<const MeshRenderer*> shownTransparent;
     for (const MeshRenderer* r : transparent) {
         GpuMesh* mesh = nullptr;
-        d.instances.push_back(instanceOf(*r, mesh));
+        Instance instance = instanceOf(*r, mesh);
+        if (!mesh) continue;
+        d.instances.push_back(instance);
         transparentMeshes.push_back(mesh);
+        shownTransparent.push_back(r);
     }
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instances.size() * sizeof(Instance)),
@@ -397,12 +471,24 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
     };
-    for (std::size_t i = 0; i < solid.size();) {
-        std::size_t j = i;
-        while (j < solid.size() && solid[j].first == solid[i].first)
-            ++j;
-        draw(*solid[i].first, i, j - i);
-        i = j;
+    auto drawGrouped = [&](const std::vector<std::pair<GpuMesh*, Instance>>& items, std::size_t first) {
+        for (std::size_t i = 0; i < items.size();) {
+            std::size_t j = i;
+            while (j < items.size() && items[j].first == items[i].first)
+                ++j;
+            draw(*items[i].first, first + i, j - i);
+            i = j;
+        }
+    };
+    drawGrouped(solid, 0);
+    if (!patches.empty()) {
+        // Flat on the ground and all alike: their order does not matter.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawGrouped(patches, firstDecal);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
 
     // Lines become camera-facing strips built on the CPU each frame.
@@ -433,16 +519,21 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     }
 
     // The sky goes behind everything drawn so far, at the far plane: covered pixels are never shaded.
+    if (look) {
+        d.sky->Draw(*look, view, vp, time);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.sky->NoiseTexture(look->seed));
+    }
     glUseProgram(d.skyProgram);
     glUniform4f(d.uSkyTop, skyTop.r, skyTop.g, skyTop.b, 1);
     glUniform4f(d.uSkyHorizon, skyHorizon.r, skyHorizon.g, skyHorizon.b, 1);
     glDepthMask(GL_FALSE);
     glBindVertexArray(d.skyVao);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (!look) glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glDepthMask(GL_TRUE);
     glUseProgram(d.program);
 
-    if (!transparent.empty()) {
+    if (!transparentMeshes.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -451,7 +542,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
         for (std::size_t n = 0; n < transparentMeshes.size(); ++n) {
-            MeshShape shape = transparent[n]->shape;
+            MeshShape shape = shownTransparent[n]->shape;
             if (shape == MeshShape::Plane || shape == MeshShape::Terrain)
                 glDisable(GL_CULL_FACE);
             else

@@ -1,0 +1,268 @@
+#include "platform/render/gl/SkyDrawer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/Renderer.h"
+#include "platform/render/SkyLook.h"
+#include "platform/render/gl/GlProgram.h"
+
+namespace engine {
+namespace {
+
+// Each corner of the screen carries the ray through it; rays interpolate linearly across the far plane.
+const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+out vec3 vRay;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(aPosition, 1.0, 1.0);
+    vRay = far.xyz / far.w - uEye;
+    gl_Position = vec4(aPosition, 1.0, 1.0);
+}
+)";
+
+// Hills are three heights (sines of elevation) per compass direction (a strip texture, farthest layer
+// in red); clouds are the
+// noise seen on a plane overhead, at two sizes.
+const char* kFragmentShader = R"(#version 300 es
+precision highp float;
+in vec3 vRay;
+uniform sampler2D uNoise;
+uniform sampler2D uHills;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uHaze;
+uniform vec3 uHill[3];
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uCloudColor;
+uniform float uSunCos;
+uniform float uNight;
+uniform float uCloudEdge;
+uniform vec2 uDrift;
+out vec4 outColor;
+void main() {
+    vec3 dir = normalize(vRay);
+    float el = dir.y;
+    float az = atan(dir.x, dir.z) * 0.15915494 + 0.5;
+    vec3 h = texture(uHills, vec2(az, 0.5)).rgb;
+    // Each nearer layer of hills covers the farther ones and the sky; every layer's foot fades into
+    // the haze.
+    if (el < h.b) {
+        outColor = vec4(mix(uHill[2], uHaze, 0.12 + 0.6 * clamp((h.b - el) / 0.14, 0.0, 1.0)), 1.0);
+        return;
+    }
+    if (el < h.g) {
+        outColor = vec4(mix(uHill[1], uHaze, 0.3 + 0.6 * clamp((h.g - el) / 0.14, 0.0, 1.0)), 1.0);
+        return;
+    }
+    if (el < h.r) {
+        outColor = vec4(mix(uHill[0], uHaze, min(0.55 + 0.6 * clamp((h.r - el) / 0.14, 0.0, 1.0), 1.0)), 1.0);
+        return;
+    }
+    vec3 sky = mix(uHorizon, uTop, sqrt(clamp(el / 0.7, 0.0, 1.0)));
+    float s = dot(dir, uSunDirection);
+    float disc = smoothstep(uSunCos - 0.00012, uSunCos + 0.00012, s);
+    if (uNight < 0.5) {
+        float toward = max(s, 0.0);
+        sky += uSunColor * (0.4 * pow(toward, 60.0) + 0.12 * pow(toward, 5.0));
+        sky = mix(sky, uSunColor * 1.15, disc);
+    } else {
+        // Stars: one cell in many lit, a pixel or two across.
+        vec2 cell = floor(vec2(az * 2600.0, el * 420.0));
+        float star = texture(uNoise, cell * vec2(0.0137, 0.0291) + fract(cell.yx * 0.618)).r;
+        sky += vec3(0.85, 0.88, 1.0) * smoothstep(0.9, 0.96, star) * smoothstep(0.05, 0.3, el);
+        // A crescent: the disc less a second one, a little up and aside.
+        vec3 side = normalize(cross(uSunDirection, vec3(0.0, 1.0, 0.0)));
+        vec3 shade = normalize(uSunDirection + (side * 0.7 + vec3(0.0, 0.3, 0.0)) * sqrt(2.0 * (1.0 - uSunCos)));
+        float inShade = smoothstep(uSunCos - 0.00012, uSunCos + 0.00012, dot(dir, shade));
+        sky += uSunColor * 0.25 * pow(max(s, 0.0), 200.0);
+        sky = mix(sky, uSunColor, disc * (1.0 - inShade * 0.85));
+    }
+    {
+        vec2 p = dir.xz / (el + 0.1) * 0.3 + uDrift;
+        float c = 0.62 * texture(uNoise, p * 0.21).r + 0.38 * texture(uNoise, p * 0.83 + 0.37).r;
+        float cover = smoothstep(uCloudEdge, uCloudEdge + 0.16, c) * smoothstep(0.0, 0.15, el);
+        vec3 cloud = mix(uCloudColor * 0.72, uCloudColor, smoothstep(uCloudEdge, uCloudEdge + 0.3, c));
+        sky = mix(sky, cloud, cover * 0.9);
+    }
+    outColor = vec4(sky, 1.0);
+}
+)";
+
+std::uint32_t Mix(std::uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
+
+float Lattice(std::uint32_t seed, std::uint32_t a, std::uint32_t b) {
+    return static_cast<float>(Mix(seed * 0x9e3779b9u ^ Mix(a * 0x85ebca6bu ^ Mix(b + 0x632be5abu))) >> 8) /
+           16777216.0f;
+}
+
+float Smooth(float t) {
+    return t * t * (3 - 2 * t);
+}
+
+// Value noise with `cells` lattice cells across the period, wrapping at both ends.
+float Periodic2(std::uint32_t seed, float x, float y, std::uint32_t cells) {
+    auto ix = static_cast<std::uint32_t>(x), iy = static_cast<std::uint32_t>(y);
+    float fx = Smooth(x - static_cast<float>(ix)), fy = Smooth(y - static_cast<float>(iy));
+    auto at = [&](std::uint32_t a, std::uint32_t b) { return Lattice(seed, a % cells, b % cells); };
+    float near = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * fx;
+    float back = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * fx;
+    return near + (back - near) * fy;
+}
+
+constexpr int kNoiseSize = 128, kHillSamples = 2048;
+
+}  // namespace
+
+SkyDrawer::SkyDrawer() {
+    program_ = gl::LinkProgram(kVertexShader, kFragmentShader);
+    uInverse_ = glGetUniformLocation(program_, "uInverseViewProjection");
+    uEye_ = glGetUniformLocation(program_, "uEye");
+    const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    glGenTextures(1, &noise_);
+    glGenTextures(1, &hills_);
+}
+
+SkyDrawer::~SkyDrawer() {
+    glDeleteTextures(1, &noise_);
+    glDeleteTextures(1, &hills_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteProgram(program_);
+}
+
+void SkyDrawer::Build(std::uint32_t seed) {
+    built_ = true;
+    seed_ = seed;
+    // Four octaves whose lattices divide the texture, so it tiles.
+    std::vector<float> values(kNoiseSize * kNoiseSize);
+    constexpr std::array<std::pair<std::uint32_t, float>, 4> kOctaves{
+        {{4, 0.5f}, {8, 0.25f}, {16, 0.15f}, {32, 0.1f}}};
+    for (int y = 0; y < kNoiseSize; ++y)
+        for (int x = 0; x < kNoiseSize; ++x) {
+            float v = 0;
+            for (std::size_t o = 0; o < kOctaves.size(); ++o) {
+                auto [cells, weight] = kOctaves[o];
+                float scale = static_cast<float>(cells) / kNoiseSize;
+                v += weight * Periodic2(seed + static_cast<std::uint32_t>(o) * 101u,
+                                        static_cast<float>(x) * scale, static_cast<float>(y) * scale, cells);
+            }
+            values[static_cast<std::size_t>(y * kNoiseSize + x)] = v;
+        }
+    auto [low, high] = std::minmax_element(values.begin(), values.end());
+    float lo = *low, span = std::max(*high - *low, 1e-6f);
+    std::vector<std::uint8_t> texels;
+    texels.reserve(values.size());
+    for (float v : values)
+        texels.push_back(static_cast<std::uint8_t>(std::lround((v - lo) / span * 255)));
+    glBindTexture(GL_TEXTURE_2D, noise_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+    // Farther layers are broader and stand higher.
+    struct Layer {
+        std::uint32_t cells;
+        float base, amplitude;
+    };
+    constexpr Layer kLayers[3] = {{7, 0.035f, 0.15f}, {13, 0.015f, 0.1f}, {23, 0.0f, 0.065f}};
+    std::vector<float> strip(kHillSamples * 4, 1.0f);
+    for (int i = 0; i < kHillSamples; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const Layer& layer = kLayers[k];
+            float t = static_cast<float>(i) / kHillSamples;
+            auto layerSeed = seed * 31u + static_cast<std::uint32_t>(k) * 7919u;
+            float ridge =
+                0.7f * Periodic2(layerSeed, t * static_cast<float>(layer.cells), 0.5f, layer.cells) +
+                0.3f *
+                    Periodic2(layerSeed + 1, t * static_cast<float>(layer.cells * 3), 0.5f, layer.cells * 3);
+            // The nearest layer's ridge is broken by a line of trees.
+            float trees = k == 2 ? 0.006f * Periodic2(layerSeed + 2, t * 600, 0.5f, 600) : 0.0f;
+            strip[static_cast<std::size_t>(i * 4 + k)] =
+                layer.base + layer.amplitude * ridge * ridge * 1.6f + trees;
+        }
+    glBindTexture(GL_TEXTURE_2D, hills_);
+    // Half floats: eight bits would draw the slopes as stairs.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, kHillSamples, 1, 0, GL_RGBA, GL_FLOAT, strip.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+GLuint SkyDrawer::NoiseTexture(std::uint32_t seed) {
+    if (!built_ || seed != seed_) Build(seed);
+    return noise_;
+}
+
+void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x4& viewProjection,
+                     float time) {
+    NoiseTexture(look.seed);
+    glUseProgram(program_);
+    Matrix4x4 inverse = glm::inverse(viewProjection);
+    glUniformMatrix4fv(uInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3f(uEye_, view.position.x, view.position.y, view.position.z);
+    auto colour = [&](const char* name, Color c) {
+        glUniform3f(glGetUniformLocation(program_, name), c.r, c.g, c.b);
+    };
+    colour("uTop", look.top);
+    colour("uHorizon", look.horizon);
+    colour("uHaze", look.haze);
+    colour("uHill[0]", look.hills[0]);
+    colour("uHill[1]", look.hills[1]);
+    colour("uHill[2]", look.hills[2]);
+    colour("uSunColor", look.sunColor);
+    colour("uCloudColor", look.cloudColor);
+    Vector3 sun = Math::Normalized(look.sunDirection);
+    glUniform3f(glGetUniformLocation(program_, "uSunDirection"), sun.x, sun.y, sun.z);
+    glUniform1f(glGetUniformLocation(program_, "uSunCos"), std::cos(look.sunSize * Math::kDeg2Rad));
+    glUniform1f(glGetUniformLocation(program_, "uNight"), look.night ? 1.0f : 0.0f);
+    glUniform1f(glGetUniformLocation(program_, "uCloudEdge"),
+                0.78f - 0.45f * std::clamp(look.cloudCover, 0.0f, 1.0f));
+    // Wrapped where both cloud sizes repeat whole tiles, so long games keep the lookups precise.
+    auto wrap = [](double v) { return static_cast<float>(v - std::floor(v / 100) * 100); };
+    Vector2 drift(wrap(static_cast<double>(look.wind.x) * time),
+                  wrap(static_cast<double>(look.wind.y) * time));
+    glUniform2f(glGetUniformLocation(program_, "uDrift"), drift.x, drift.y);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, noise_);
+    glUniform1i(glGetUniformLocation(program_, "uNoise"), 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, hills_);
+    glUniform1i(glGetUniformLocation(program_, "uHills"), 1);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDepthMask(GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+class SkyLook;
+struct CameraView;
+
+/// Draws the sky behind the scene: gradient, sun or moon and stars, drifting clouds and layers of
+/// distant hills, at the far plane, so only pixels nothing covers are shaded. Also owns the tiling
+/// noise the terrain is shaded with. Part of the renderer's GL state; needs its context.
+class SkyDrawer {
+public:
+    SkyDrawer();
+    ~SkyDrawer();
+    SkyDrawer(const SkyDrawer&) = delete;
+    SkyDrawer& operator=(const SkyDrawer&) = delete;
+
+    /// `time` is game time in seconds (what the clouds drift by).
+    void Draw(const SkyLook& look, const CameraView& view, const Matrix4x4& viewProjection, float time);
+    /// A 128 x 128 tiling noise (red channel, 0 to 1) for the scene's surfaces; built for `seed`.
+    GLuint NoiseTexture(std::uint32_t seed);
+
+private:
+    void Build(std::uint32_t seed);
+
+    GLuint program_ = 0, vao_ = 0, vbo_ = 0, noise_ = 0, hills_ = 0;
+    GLint uInverse_ = -1, uEye_ = -1;
+    bool built_ = false;
+    std::uint32_t seed_ = 0;
+};
+
+}  // namespace engine
