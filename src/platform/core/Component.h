@@ -42,6 +42,8 @@ private:
     friend class GameObject;
     friend class Runtime;
     GameObject* gameObject_ = nullptr;
+    int typeBucket_ = -1;
+    std::size_t typeSlot_ = 0;
 };
 
 /// A component with an enabled flag, the lifecycle hooks and frame routines.
@@ -85,6 +87,8 @@ protected:
 private:
     friend class Runtime;
     friend class GameObject;
+    enum FrameHook : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+    static constexpr int kFrameHooks = 3;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -92,6 +96,8 @@ private:
     bool pendingBuild_ = false;
     bool destroying_ = false;
     std::size_t listIndex_ = 0;
+    std::size_t hookIndex_[kFrameHooks] = {};
+    unsigned frameHooks_ = 0;
     std::vector<std::weak_ptr<RoutineState>> routines_;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -117,6 +118,10 @@ public:
     // --- objects -------------------------------------------------------------------------------
     /// Visits every live object of a loaded scene (and the survivors), in creation order.
     void ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const;
+    /// Appends the live components that `matches` accepts (a test of the dynamic type, asked once per
+    /// type and kept under `query`) on objects ForEachObject visits, in the order it visits them.
+    void FindComponents(const std::type_info& query, bool (*matches)(Component&), bool includeInactive,
+                        std::vector<Component*>& out);
     std::size_t objectCount() const;
     std::size_t routineCount() const;
     void Destroy(Object* object, float delaySeconds);
@@ -174,7 +179,7 @@ private:
     void RunHooks(FrameStage stage);
     void RunStarts();
     template <class F>
-    void ForEachBehaviour(const char* hook, F&& call);
+    void ForEachBehaviour(int list, const char* hook, F&& call);
     void FrameBody(float realSeconds);
     void EndOfFrame();
     void ProcessDestroys();
@@ -184,7 +189,11 @@ private:
 
     // object bookkeeping
     void Register(GameObject* object, std::unique_ptr<GameObject> owned);
-    void RegisterBehaviour(Behaviour* behaviour);
+    void RegisterComponent(Component* component);
+    void UnregisterComponent(Component* component);
+    bool Visible(const GameObject& object, bool includeInactive) const;
+    void RegisterBehaviour(Behaviour* behaviour, unsigned frameHooks);
+    void ForgetBehaviour(Behaviour* behaviour);
     int TargetSceneForNewRoot() const;
     const SceneRecord* FindScene(int handle) const;
     SceneRecord* FindScene(int handle);
@@ -197,6 +206,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null slots compacted per frame
     std::vector<Behaviour*> behaviours_;                // creation order; null slots compacted per frame
+    // Those that override FixedUpdate, Update, LateUpdate, in the same order.
+    std::vector<Behaviour*> hookLists_[3];
     std::vector<Behaviour*> pendingStart_;
     std::vector<std::vector<Ref<Behaviour>>> buildStack_;
     std::vector<int> buildScenes_;
@@ -207,6 +218,14 @@ private:
     std::vector<PendingOp> pendingOps_;
     std::vector<Hook> hooks_;
     std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> services_;
+    // Live components by their dynamic type, and for each type asked about which of those match
+    // (-1 not known yet: the bucket was empty when asked).
+    struct TypeBucket {
+        std::vector<Component*> members;
+    };
+    std::vector<TypeBucket> buckets_;
+    std::unordered_map<std::type_index, int> bucketOf_;
+    std::unordered_map<std::type_index, std::vector<signed char>> queryMatches_;
     std::unique_ptr<RoutineScheduler> routines_;
     Clock clock_;
     double fixedAccumulator_ = 0;
