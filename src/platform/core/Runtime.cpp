@@ -79,7 +79,14 @@ void Runtime::ForEachBehaviour(int list, const char* hook, F&& call) {
     std::size_t n = behaviours.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours[i];
-        if (b && b->activeEnabled_ && b->started_) Guarded(b, hook, [&] { call(*b); });
+        if (!b || !b->activeEnabled_ || !b->started_) continue;
+        // As Guarded, without holding the life token per call: a destroyed behaviour has left its slot.
+        try {
+            call(*b);
+        } catch (...) {
+            bool alive = behaviours[i] == b;
+            ReportFailure(alive ? b : nullptr, hook, !alive);
+        }
     }
 }
 
@@ -440,6 +447,8 @@ void Runtime::DestroyObjectNow(GameObject& object) {
         for (auto& c : o->components_) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
                 ForgetBehaviour(b);
+                // Also what OnDestroy of a later sibling started on it.
+                b->StopAllRoutines();
             }
             UnregisterComponent(c.get());
             c->MarkDestroyed();
