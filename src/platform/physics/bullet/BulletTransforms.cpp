@@ -25,6 +25,7 @@ void BulletWorld::Teleport(BodyState& b, const btTransform& objectTransform, boo
     btTransform placed = objectTransform * b.comFrame;
     b.body->setWorldTransform(placed);
     b.body->setInterpolationWorldTransform(placed);
+    b.readStamp = 0;
     if (!b.rigidbody->isKinematic_) b.body->activate(true);
     if (b.inWorld) world_->updateSingleAabb(b.body.get());
     if (!keepTransformInStep) return;
@@ -41,10 +42,15 @@ void BulletWorld::ReadTransforms() {
         BodyState& b = *bp;
         Transform& t = b.rigidbody->transform();
         bool kinematic = b.rigidbody->isKinematic_;
-        bool moved = t.parent() != b.writtenParent || t.localPosition() != b.writtenPosition ||
-                     t.localRotation() != b.writtenRotation;
+        // Nothing above or at the transform changed since the last look: the body already sits where
+        // it says (a kinematic one was placed from these very values).
+        std::uint64_t stamp = t.worldStamp();
+        bool unchanged = stamp == b.readStamp && !b.hasChildParts;
+        b.readStamp = stamp;
+        bool moved = !unchanged && (t.parent() != b.writtenParent || t.localPosition() != b.writtenPosition ||
+                                    t.localRotation() != b.writtenRotation);
         if (t.parent() != b.writtenParent) carriersDirty_ = true;
-        if (kinematic || moved || b.hasChildParts) {
+        if (!unchanged && (kinematic || moved || b.hasChildParts)) {
             WorldPose pose = PoseOf(t);
             if (pose.scale != b.builtScale) {
                 RebuildBody(b);
@@ -85,6 +91,9 @@ void BulletWorld::ReadTransforms() {
     for (auto& cp : colliders_) {
         ColliderState& c = *cp;
         if (c.owner || !c.object) continue;
+        std::uint64_t stamp = c.collider->transform().worldStamp();
+        if (stamp == c.placedStamp) continue;
+        c.placedStamp = stamp;
         WorldPose pose = PoseOf(c.collider->transform());
         if (pose.position == c.lastPose.position && pose.rotation == c.lastPose.rotation &&
             pose.scale == c.lastPose.scale)

@@ -324,6 +324,7 @@ void BulletWorld::DropObject(ColliderState& c) {
 
 void BulletWorld::RebuildStatic(ColliderState& c) {
     DropObject(c);
+    c.placedStamp = 0;
     WorldPose pose = PoseOf(c.collider->transform());
     c.shape = BuildShape(*c.collider, pose.scale);
     if (!c.shape) return;
@@ -346,6 +347,7 @@ void BulletWorld::RebuildStatic(ColliderState& c) {
 
 void BulletWorld::RebuildBody(BodyState& b) {
     b.dirty = false;
+    b.readStamp = 0;
     Rigidbody& rb = *b.rigidbody;
     if (b.inWorld) {
         WakeTouching(b.body.get());

@@ -67,6 +67,8 @@ struct ColliderState {
     btTransform local = btTransform::getIdentity();  ///< riding trigger: relative to the body's object
     Vector3 builtScale{1};
     WorldPose lastPose;
+    /// The transform's world stamp when the object was last placed from it (0: place it anew).
+    std::uint64_t placedStamp = 0;
     ObjectLink link;
 };
 
@@ -91,6 +93,8 @@ struct BodyState {
     const Transform* writtenParent = nullptr;
     Vector3 writtenPosition{0};
     Quaternion writtenRotation{1, 0, 0, 0};
+    /// The transform's world stamp when the body was last compared with it (0: compare anew).
+    std::uint64_t readStamp = 0;
     btVector3 velocityBeforeStep{0, 0, 0};
     ObjectLink link;
 };
