@@ -442,6 +442,7 @@ void Runtime::DestroyObjectNow(GameObject& object) {
     }
     if (Transform* parent = object.transform().parent()) std::erase(parent->children_, &object.transform());
     object.transform().parent_ = nullptr;
+    ++Transform::hierarchyChanges_;
     object.transform().InvalidateTree();
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) {

@@ -154,6 +154,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (!parent) object.sceneHandle_ = parent_ ? parent_->gameObject().scene().handle() : object.sceneHandle_;
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    ++hierarchyChanges_;
     InvalidateTree();
     if (worldPositionStays) {
         SetPosition(p);

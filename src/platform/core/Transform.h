@@ -79,6 +79,9 @@ public:
     /// Child by name; a '/'-separated path descends.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& other) const;
+    /// Counts re-parentings (and objects taken out of the hierarchy as they are destroyed) everywhere:
+    /// equal counts mean every parent chain is as it was.
+    static std::uint64_t hierarchyChanges() { return hierarchyChanges_; }
 
 private:
     friend class GameObject;
@@ -98,6 +101,7 @@ private:
     Vector3 localScale_{1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    static inline std::uint64_t hierarchyChanges_ = 0;
     mutable std::uint8_t dirty_ = kAll;
     mutable std::uint64_t stamp_ = 0;
     mutable Matrix4x4 world_{1};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -82,6 +84,7 @@ struct BodyState {
     std::vector<Collider*> parts;
     std::vector<ColliderState*> riders;
     btTransform comFrame = btTransform::getIdentity();  ///< body frame relative to the object frame
+    btTransform comFrameInverse = btTransform::getIdentity();
     bool dirty = true;
     bool inWorld = false;
     bool triggerOnly = false;
@@ -109,6 +112,30 @@ struct JointState {
     bool dirty = true;
     bool frameCaptured = false;
     btTransform frameOnB = btTransform::getIdentity();  ///< on B's object (or the world when no B)
+};
+
+/// Where the time of physics goes, counted while a benchmark asks for it: all of each step and query,
+/// the part of that inside Bullet, and the part in the game's contact callbacks (not physics at all).
+struct PhysicsTimes {
+    bool measuring = false;
+    double total = 0, insideBullet = 0, callbacks = 0;
+};
+
+/// Adds the seconds of its own life to `into` when `times` is measuring.
+class TimeSpent {
+public:
+    TimeSpent(const PhysicsTimes& times, double& into)
+        : into_(times.measuring ? &into : nullptr),
+          start_(into_ ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point()) {}
+    ~TimeSpent() {
+        if (into_) *into_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+    TimeSpent(const TimeSpent&) = delete;
+    TimeSpent& operator=(const TimeSpent&) = delete;
+
+private:
+    double* into_;
+    std::chrono::steady_clock::time_point start_;
 };
 
 /// The Bullet side of a PhysicsWorld: owns every Bullet object and keeps them in step with the
@@ -152,6 +179,7 @@ public:
     void Teleport(BodyState& body, const btTransform& objectTransform, bool keepTransformInStep);
     btDiscreteDynamicsWorld& world() { return *world_; }
     const btDiscreteDynamicsWorld& world() const { return *world_; }
+    PhysicsTimes times;
 
 private:
     void ApplyStructure();
@@ -167,10 +195,20 @@ private:
     void DropJointsOf(BodyState& body);
     void ReadTransforms();
     void WriteTransforms();
+    /// PoseOf, with the poses of parents kept while they do not move (ragdoll parts share theirs).
+    WorldPose PoseOfCached(const Transform& t);
     void GatherAndDeliverContacts();
     Collider* ColliderOf(const btCollisionObject* object, int index) const;
     ColliderState* StateOf(const Collider& collider) const;
 
+    struct KnownPose {
+        const Transform* transform;
+        std::uint64_t stamp;  // unique to one placement of one transform, even at a reused address
+        WorldPose pose;
+    };
+    std::vector<KnownPose> parentPoses_;
+    std::uint64_t checkedHierarchy_ = ~std::uint64_t(0);
+    std::uint64_t writeOrderChecked_ = ~std::uint64_t(0);
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
@@ -183,6 +221,7 @@ private:
     std::unordered_map<const GameObject*, BodyState*> bodyByObject_;
     std::vector<BodyState*> writeOrder_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> touching_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> touchingNext_;  // kept for its memory
     Vector3 gravity_{0, -9.81f, 0};
     bool structureDirty_ = true;
     bool writeOrderDirty_ = true;
