@@ -80,12 +80,12 @@ namespace engine {
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
     std::vector<Component*> found;
-    Runtime::Current().FindComponents(
-        typeid(T), [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; }, includeInactive, found);
+    Runtime::Current().FindComponents([](Component& c) { return c.As<T>() != nullptr; }, includeInactive,
+                                      found);
     std::vector<T*> out;
     out.reserve(found.size());
     for (Component* c : found)
-        out.push_back(dynamic_cast<T*>(c));
+        out.push_back(c->As<T>());
     return out;
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -118,10 +117,9 @@ public:
     // --- objects -------------------------------------------------------------------------------
     /// Visits every live object of a loaded scene (and the survivors), in creation order.
     void ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const;
-    /// Appends the live components that `matches` accepts (a test of the dynamic type, asked once per
-    /// type and kept under `query`) on objects ForEachObject visits, in the order it visits them.
-    void FindComponents(const std::type_info& query, bool (*matches)(Component&), bool includeInactive,
-                        std::vector<Component*>& out);
+    /// Appends the live components that `matches` accepts (a test of the dynamic type, asked of one
+    /// component per type) on objects ForEachObject visits, in the order it visits them.
+    void FindComponents(bool (*matches)(Component&), bool includeInactive, std::vector<Component*>& out);
     std::size_t objectCount() const;
     std::size_t routineCount() const;
     void Destroy(Object* object, float delaySeconds);
@@ -218,14 +216,8 @@ private:
     std::vector<PendingOp> pendingOps_;
     std::vector<Hook> hooks_;
     std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> services_;
-    // Live components by their dynamic type, and for each type asked about which of those match
-    // (-1 not known yet: the bucket was empty when asked).
-    struct TypeBucket {
-        std::vector<Component*> members;
-    };
-    std::vector<TypeBucket> buckets_;
-    std::unordered_map<std::type_index, int> bucketOf_;
-    std::unordered_map<std::type_index, std::vector<signed char>> queryMatches_;
+    // Live components by the number of their dynamic type.
+    std::vector<std::vector<Component*>> byType_;
     std::unique_ptr<RoutineScheduler> routines_;
     Clock clock_;
     double fixedAccumulator_ = 0;

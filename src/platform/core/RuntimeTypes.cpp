@@ -1,41 +1,43 @@
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 
 namespace engine {
 
+int detail::ComponentTypeNumber(const std::type_info& type) {
+    static std::unordered_map<std::type_index, int> numbers;
+    return numbers.try_emplace(std::type_index(type), static_cast<int>(numbers.size())).first->second;
+}
+
 void Runtime::RegisterComponent(Component* component) {
-    auto [it, added] =
-        bucketOf_.try_emplace(std::type_index(typeid(*component)), static_cast<int>(buckets_.size()));
-    if (added) buckets_.emplace_back();
-    auto& members = buckets_[static_cast<std::size_t>(it->second)].members;
-    component->typeBucket_ = it->second;
+    if (component->typeNumber_ < 0) component->typeNumber_ = detail::ComponentTypeNumber(typeid(*component));
+    auto number = static_cast<std::size_t>(component->typeNumber_);
+    if (number >= byType_.size()) byType_.resize(number + 1);
+    auto& members = byType_[number];
     component->typeSlot_ = members.size();
     members.push_back(component);
 }
 
 void Runtime::UnregisterComponent(Component* component) {
-    if (component->typeBucket_ < 0) return;
-    auto& members = buckets_[static_cast<std::size_t>(component->typeBucket_)].members;
-    // Order inside a bucket does not matter: results are put in the objects' order when asked.
+    if (component->typeSlot_ == Component::kNotListed) return;
+    auto& members = byType_[static_cast<std::size_t>(component->typeNumber_)];
+    // Order inside a list does not matter: results are put in the objects' order when asked.
     Component* last = members.back();
     members[component->typeSlot_] = last;
     last->typeSlot_ = component->typeSlot_;
     members.pop_back();
-    component->typeBucket_ = -1;
+    component->typeSlot_ = Component::kNotListed;
 }
 
-void Runtime::FindComponents(const std::type_info& query, bool (*matches)(Component&), bool includeInactive,
+void Runtime::FindComponents(bool (*matches)(Component&), bool includeInactive,
                              std::vector<Component*>& out) {
-    auto& known = queryMatches_[std::type_index(query)];
-    known.resize(buckets_.size(), -1);
     std::size_t first = out.size();
-    for (std::size_t i = 0; i < buckets_.size(); ++i) {
-        auto& members = buckets_[i].members;
+    for (auto& members : byType_) {
         if (members.empty()) continue;
-        if (known[i] < 0) known[i] = matches(*members.front()) ? 1 : 0;
-        if (!known[i]) continue;
+        if (!matches(*members.front())) continue;
         for (Component* c : members)
             if (c->IsAlive() && Visible(c->gameObject(), includeInactive)) out.push_back(c);
     }
