@@ -19,7 +19,6 @@
 #include "platform/core/Runtime.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/bullet/BulletWorld.h"
 #include "platform/store/Preferences.h"
 
 #ifndef ARCHER_SOURCE_DIR
@@ -112,8 +111,8 @@ void PrintRealDuel() {
         engine::Preferences::SetInt("LevelManager_visualLevelIndex", 3);
         runtime.SetBuildList(content::BuildList(Content(), {.startScene = "Level3"}));
         engine::HeadlessHost host(runtime);
-        auto& world = runtime.Service<engine::PhysicsWorld>().backend();
-        world.times.measuring = true;
+        auto& world = runtime.Service<engine::PhysicsWorld>();
+        world.times().measuring = true;
         runtime.LoadSceneNow(runtime.BuildIndexOf("Level3"));
         std::ostringstream lines;
         content::Bot bot(host, lines);
@@ -121,10 +120,10 @@ void PrintRealDuel() {
             std::printf("real duel %d: the duel did not end\n", duel);
             continue;
         }
-        const auto& t = world.times;
-        ratios.push_back((t.total - t.callbacks) / t.insideBullet);
+        const auto& t = world.times();
+        ratios.push_back((t.total - t.callbacks) / t.insideEngine);
         layer += t.total - t.callbacks;
-        bullet += t.insideBullet;
+        bullet += t.insideEngine;
         callbacks += t.callbacks;
         steps += world.stepCount();
     }

@@ -203,7 +203,7 @@ std::vector<Collider*> BulletWorld::OverlapSphere(Vector3 centre, float radius) 
     callback.m_collisionFilterGroup = -1;
     callback.m_collisionFilterMask = -1;
     {
-        TimeSpent bullet(times, times.insideBullet);
+        TimeSpent bullet(times, times.insideEngine);
         world_->contactTest(&probe, callback);
     }
     std::sort(found.begin(), found.end(),
@@ -232,7 +232,7 @@ bool BulletWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, fl
     callback.m_collisionFilterGroup = -1;
     callback.m_collisionFilterMask = -1;
     {
-        TimeSpent bullet(times, times.insideBullet);
+        TimeSpent bullet(times, times.insideEngine);
         world_->rayTest(from, to, callback);
     }
     if (!callback.hasHit()) return false;

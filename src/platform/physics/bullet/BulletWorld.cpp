@@ -524,7 +524,7 @@ void BulletWorld::Step(float seconds) {
     for (auto& b : bodies_)
         b->velocityBeforeStep = b->body->getLinearVelocity();
     {
-        TimeSpent bullet(times, times.insideBullet);
+        TimeSpent bullet(times, times.insideEngine);
         // One internal step of exactly `seconds`: no accumulator of Bullet's own, so runs repeat bit for bit.
         world_->stepSimulation(seconds, 0, seconds);
     }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <chrono>
-
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -11,6 +10,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/bullet/BulletMath.h"
 
 class btGeneric6DofSpring2Constraint;
@@ -112,13 +112,6 @@ struct JointState {
     bool dirty = true;
     bool frameCaptured = false;
     btTransform frameOnB = btTransform::getIdentity();  ///< on B's object (or the world when no B)
-};
-
-/// Where the time of physics goes, counted while a benchmark asks for it: all of each step and query,
-/// the part of that inside Bullet, and the part in the game's contact callbacks (not physics at all).
-struct PhysicsTimes {
-    bool measuring = false;
-    double total = 0, insideBullet = 0, callbacks = 0;
 };
 
 /// Adds the seconds of its own life to `into` when `times` is measuring.
