@@ -1,9 +1,13 @@
 // The engine's frame cost beside the limit: a bare loop making the same virtual calls over the same
-// objects and resuming the same number of coroutines directly.
+// kind of objects and resuming the same number of coroutines directly. Prints the ratio of the two,
+// measured in interleaved rounds; an optional argument sets the number of rounds.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <coroutine>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -70,23 +74,22 @@ struct World {
     }
 };
 
-void BM_EngineFrame(benchmark::State& state) {
+// The bare loop's side: the same workers, called directly, resuming its own coroutines.
+struct BareWorld {
     World world;
-    const float step = Time::fixedDeltaTime();  // exactly one fixed step per frame
-    for (auto _ : state)
-        world.runtime.Frame(step);
-    state.counters["ns_per_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-void BM_BareLoop(benchmark::State& state) {
-    World world;
-    world.runtime.routines().StopAll();  // the bare loop resumes its own coroutines instead
-    std::vector<Behaviour*> list(world.workers.begin(), world.workers.end());
+    std::vector<Behaviour*> list;
     std::vector<BareTask> tasks;
-    for (int r = 0; r < kRoutines; ++r)
-        tasks.push_back(BareLoop(world.workers[static_cast<std::size_t>(r) % list.size()]));
-    for (auto _ : state) {
+    BareWorld() {
+        world.runtime.routines().StopAll();
+        list.assign(world.workers.begin(), world.workers.end());
+        for (int r = 0; r < kRoutines; ++r)
+            tasks.push_back(BareLoop(world.workers[static_cast<std::size_t>(r) % list.size()]));
+    }
+    ~BareWorld() {
+        for (auto& t : tasks)
+            t.handle.destroy();
+    }
+    void Frame() {
         for (Behaviour* b : list)
             b->FixedUpdate();
         for (Behaviour* b : list)
@@ -96,44 +99,59 @@ void BM_BareLoop(benchmark::State& state) {
         for (Behaviour* b : list)
             b->LateUpdate();
     }
-    benchmark::DoNotOptimize(world.workers.front()->ticks);
-    for (auto& t : tasks)
-        t.handle.destroy();
+};
+
+template <class F>
+double MicrosecondsPerFrame(int frames, F&& frame) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i)
+        frame();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+           frames;
 }
 
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareLoop)->Unit(benchmark::kMicrosecond);
-
-// Prints the two per-frame figures and their ratio after the benchmark table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            double t = run.GetAdjustedRealTime();
-            if (run.benchmark_name().find("Engine") != std::string::npos) engine_ = t;
-            if (run.benchmark_name().find("Bare") != std::string::npos) bare_ = t;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (engine_ > 0 && bare_ > 0)
-            std::printf(
-                "frame for %d objects x %d components + %d waiting routines: engine %.1f us, bare loop "
-                "%.1f us, ratio %.2fx (aim: at most 2x)\n",
-                kObjects, kComponentsPerObject, kRoutines, engine_, bare_, engine_ / bare_);
-    }
-
-private:
-    double engine_ = 0, bare_ = 0;
-};
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 }  // namespace
 
+// The two sides take turns in short rounds, so a busy machine slows both alike; the ratio of each
+// round counts, not the fastest of either side.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
+    constexpr int kFramesPerRound = 100;
+    // The bare side's runtime first: the engine's is then the current one, as a game's is.
+    BareWorld bare;
+    World engine;
+    const float step = Time::fixedDeltaTime();  // exactly one fixed step per frame
+    auto engineFrame = [&] { engine.runtime.Frame(step); };
+    auto bareFrame = [&] { bare.Frame(); };
+    MicrosecondsPerFrame(kFramesPerRound, engineFrame);  // warm up
+    MicrosecondsPerFrame(kFramesPerRound, bareFrame);
+    std::vector<double> engineTimes, bareTimes, ratios;
+    for (int r = 0; r < rounds; ++r) {
+        double e = 0, b = 0;
+        if (r % 2 == 0) {
+            e = MicrosecondsPerFrame(kFramesPerRound, engineFrame);
+            b = MicrosecondsPerFrame(kFramesPerRound, bareFrame);
+        } else {
+            b = MicrosecondsPerFrame(kFramesPerRound, bareFrame);
+            e = MicrosecondsPerFrame(kFramesPerRound, engineFrame);
+        }
+        engineTimes.push_back(e);
+        bareTimes.push_back(b);
+        ratios.push_back(e / b);
+    }
+    benchmark::DoNotOptimize(engine.workers.front()->ticks + bare.world.workers.front()->ticks);
+    std::printf(
+        "frame for %d objects x %d components + %d waiting routines, %d rounds of %d frames: "
+        "engine %.1f us, bare loop %.1f us (medians)\n",
+        kObjects, kComponentsPerObject, kRoutines, rounds, kFramesPerRound, Median(engineTimes),
+        Median(bareTimes));
+    std::printf("engine frame / bare loop: ratio min %.2fx median %.2fx max %.2fx (aim: at most 1.5x)\n",
+                *std::min_element(ratios.begin(), ratios.end()), Median(ratios),
+                *std::max_element(ratios.begin(), ratios.end()));
     return 0;
 }

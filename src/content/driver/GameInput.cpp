@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/core/Runtime.h"
 #include "platform/ui/EventSystem.h"
@@ -50,7 +51,11 @@ std::string GameInput::PathOf(const engine::GameObject& object) {
 
 engine::GameObject* GameInput::Find(const std::string& path, std::string& error) {
     std::vector<engine::GameObject*> found;
+    // Only an object whose name ends as the path does can match: the others' paths are not worth making.
+    std::string_view last = path;
+    if (std::size_t slash = last.rfind('/'); slash != std::string_view::npos) last.remove_prefix(slash + 1);
     engine::Runtime::Current().ForEachObject(false, [&](engine::GameObject& o) {
+        if (!std::string_view(o.name()).ends_with(last)) return;
         std::string full = PathOf(o);
         if (full == path ||
             (full.size() > path.size() && full.ends_with(path) && full[full.size() - path.size() - 1] == '/'))

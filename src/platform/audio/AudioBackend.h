@@ -21,6 +21,8 @@ public:
     virtual void SetVoicePitch(std::uint64_t /*voice*/, float /*pitch*/) {}
     /// Once per frame, first thing, with the real (unscaled) time of the frame that begins.
     virtual void Update(double /*unscaledTime*/) {}
+    /// False when nothing reads the samples: rendered clips are then not made as they play.
+    virtual bool hearsSamples() const { return true; }
 };
 
 /// Renders nothing: for headless runs and tests.
@@ -29,6 +31,7 @@ public:
     void StartVoice(std::uint64_t, std::shared_ptr<const AudioClip>, bool, float, float) override {}
     void StopVoice(std::uint64_t) override {}
     void SetVoiceGain(std::uint64_t, float) override {}
+    bool hearsSamples() const override { return false; }
 };
 
 }  // namespace engine

@@ -27,8 +27,10 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
         backend_->StopVoice(voice.id);
     backend_ = std::move(backend);
     for (const Voice& voice : voices_)
-        if (const AudioSource* source = voice.source.get())
+        if (const AudioSource* source = voice.source.get()) {
+            RenderAhead(voice, 0.1f, 0.1f);
             backend_->StartVoice(voice.id, voice.clip, source->loop(), GainOf(*source), source->pitch());
+        }
 }
 
 float AudioSystem::GainOf(const AudioSource& source) {
@@ -75,7 +77,7 @@ void AudioSystem::PitchChanged(const AudioSource& source) {
 
 void AudioSystem::RenderAhead(const Voice& voice, float seconds, float budgetSeconds) {
     const AudioClip& clip = *voice.clip;
-    if (!clip.rendered()) return;
+    if (!clip.rendered() || !backend_->hearsSamples()) return;
     auto frequency = static_cast<float>(clip.frequency());
     float pitch = voice.source ? voice.source->pitch() : 1.0f;
     auto frame = static_cast<int>(std::min(clip.length(), voice.time + seconds * pitch) * frequency);

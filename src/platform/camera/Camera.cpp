@@ -1,21 +1,20 @@
 #include "platform/camera/Camera.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 
 namespace engine {
 
 Camera* Camera::main() {
-    Camera* tagged = nullptr;
     Camera* first = nullptr;
-    Runtime::Current().ForEachObject(false, [&](GameObject& object) {
-        if (tagged) return;
-        auto* camera = object.GetComponent<Camera>();
-        if (!camera || !camera->isActiveAndEnabled()) return;
+    for (Camera* camera : FindObjectsOfType<Camera>()) {
+        // Each object counts with its first camera only.
+        if (!camera->isActiveAndEnabled() || camera->gameObject().GetComponent<Camera>() != camera) continue;
+        if (camera->CompareTag("MainCamera")) return camera;
         if (!first) first = camera;
-        if (object.CompareTag("MainCamera")) tagged = camera;
-    });
-    return tagged ? tagged : first;
+    }
+    return first;
 }
 
 }  // namespace engine

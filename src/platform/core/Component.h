@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -14,6 +15,15 @@ class Transform;
 class Runtime;
 class Collider;
 struct Collision;
+class Component;
+
+namespace detail {
+/// The process-wide number of a dynamic type of component, from 0 up.
+int ComponentTypeNumber(const std::type_info& type);
+/// For each numbered type of component, whether it is a T: 1 or 0, -1 when not asked yet.
+template <class T>
+inline std::vector<signed char> isA;
+}  // namespace detail
 
 /// Something attached to a scene object. Owned by its object; everyone else holds a Ref.
 class Component : public Object {
@@ -23,6 +33,22 @@ public:
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
+
+    /// This component as a T (a class it derives from or an interface it implements), or null. The
+    /// type system is asked once per type of component and T.
+    template <class T>
+    T* As() {
+        if (typeNumber_ < 0) return dynamic_cast<T*>(this);
+        auto& known = detail::isA<T>;
+        auto number = static_cast<std::size_t>(typeNumber_);
+        if (number >= known.size()) known.resize(number + 1, -1);
+        if (known[number] < 0) known[number] = dynamic_cast<T*>(this) != nullptr;
+        if (!known[number]) return nullptr;
+        if constexpr (requires(Component * c) { static_cast<T*>(c); })
+            return static_cast<T*>(this);
+        else
+            return dynamic_cast<T*>(this);
+    }
 
     template <class T>
     T* GetComponent() const;
@@ -42,6 +68,9 @@ private:
     friend class GameObject;
     friend class Runtime;
     GameObject* gameObject_ = nullptr;
+    int typeNumber_ = -1;  // its dynamic type's, once its object holds it
+    static constexpr std::size_t kNotListed = ~std::size_t(0);
+    std::size_t typeSlot_ = kNotListed;  // in the runtime's list of live components of its type
 };
 
 /// A component with an enabled flag, the lifecycle hooks and frame routines.
@@ -85,6 +114,8 @@ protected:
 private:
     friend class Runtime;
     friend class GameObject;
+    enum FrameHook : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+    static constexpr int kFrameHooks = 3;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -92,6 +123,8 @@ private:
     bool pendingBuild_ = false;
     bool destroying_ = false;
     std::size_t listIndex_ = 0;
+    std::size_t hookIndex_[kFrameHooks] = {};
+    unsigned frameHooks_ = 0;
     std::vector<std::weak_ptr<RoutineState>> routines_;
 };
 

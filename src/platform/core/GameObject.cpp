@@ -41,11 +41,13 @@ void GameObject::SetActive(bool active) {
     Runtime::Current().RefreshActive(*this);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, unsigned frameHooks) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
-    if (auto* behaviour = dynamic_cast<Behaviour*>(raw)) Runtime::Current().RegisterBehaviour(behaviour);
+    Runtime::Current().RegisterComponent(raw);
+    if (auto* behaviour = dynamic_cast<Behaviour*>(raw))
+        Runtime::Current().RegisterBehaviour(behaviour, frameHooks);
 }
 
 }  // namespace engine

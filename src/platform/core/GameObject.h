@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -48,21 +49,21 @@ public:
     T* AddComponent(A&&... args) {
         auto owned = std::unique_ptr<T>(new T(std::forward<A>(args)...));
         T* raw = owned.get();
-        Attach(std::move(owned));
+        Attach(std::move(owned), FrameHooksOf<T>());
         return raw;
     }
 
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+            if (auto* t = c->template As<T>(); t && c->IsAlive()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
+            if (auto* t = c->template As<T>(); t && c->IsAlive()) out.push_back(t);
         return out;
     }
     /// This object, then its descendants depth first; inactive objects only with `includeInactive`.
@@ -106,7 +107,20 @@ private:
     friend class Scene;
     explicit GameObject(std::string name);
 
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, unsigned frameHooks);
+    // Which per-frame hooks T (or a class between it and Behaviour) overrides: the others are never
+    // called.
+    template <class T>
+    static constexpr unsigned FrameHooksOf() {
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+            using Hook = void (Behaviour::*)();
+            return (std::is_same_v<decltype(&T::FixedUpdate), Hook> ? 0u : Behaviour::kFixedUpdate) |
+                   (std::is_same_v<decltype(&T::Update), Hook> ? 0u : Behaviour::kUpdate) |
+                   (std::is_same_v<decltype(&T::LateUpdate), Hook> ? 0u : Behaviour::kLateUpdate);
+        } else {
+            return 0;
+        }
+    }
     // Visits this object and its descendants, depth first, while `visit` returns true.
     template <class F>
     bool Walk(bool includeInactive, F&& visit) const {

@@ -79,11 +79,13 @@ namespace engine {
 
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
+    std::vector<Component*> found;
+    Runtime::Current().FindComponents([](Component& c) { return c.As<T>() != nullptr; }, includeInactive,
+                                      found);
     std::vector<T*> out;
-    Runtime::Current().ForEachObject(includeInactive, [&](GameObject& o) {
-        for (T* t : o.GetComponents<T>())
-            out.push_back(t);
-    });
+    out.reserve(found.size());
+    for (Component* c : found)
+        out.push_back(c->As<T>());
     return out;
 }
 

@@ -226,12 +226,17 @@ std::shared_ptr<RoutineState> RoutineScheduler::Register(Behaviour& owner, Routi
     }
     state->top = std::move(routine);
     state->top.handle_.promise().root = state.get();
+    const auto& topLife = state->top.handle_.promise().ownerLife;
+    state->ownFrameOfOwner = !topLife || topLife == state->ownerLife;
     state->leaf = state->top.handle_;
     routines_.push_back(state);
     return state;
 }
 
 bool RoutineScheduler::ChainAlive(const RoutineState& state) const {
+    // Waiting in its own top frame of its owner: a destroyed owner has stopped its routines (the runtime
+    // does so as it marks it destroyed), so there is nothing to ask.
+    if (state.ownFrameOfOwner && state.leaf.address() == state.top.handle_.address()) return true;
     if (!state.ownerLife || !state.ownerLife->alive) return false;
     // Every frame of the chain is a Routine's, from the innermost out to the top.
     for (auto h = Routine::Handle::from_address(state.leaf.address()); h;

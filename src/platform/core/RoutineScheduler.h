@@ -22,6 +22,7 @@ struct RoutineState {
     Wait wait = Wait::None;
     bool running = false;
     bool finished = false;                     // ran to its end, failed, or was stopped
+    bool ownFrameOfOwner = false;              // the top frame's owner (if any) is `owner`
     std::int64_t since = 0;                    // frame or physics step count when the wait began
     std::coroutine_handle<> leaf;              // the innermost frame, the one to resume
     const std::int64_t* frameCount = nullptr;  // the runtime's, read by the per-frame wait

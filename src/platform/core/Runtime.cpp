@@ -74,11 +74,19 @@ void Runtime::RunHooks(FrameStage stage) {
 }
 
 template <class F>
-void Runtime::ForEachBehaviour(const char* hook, F&& call) {
-    std::size_t n = behaviours_.size();
+void Runtime::ForEachBehaviour(int list, const char* hook, F&& call) {
+    auto& behaviours = hookLists_[list];
+    std::size_t n = behaviours.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->activeEnabled_ && b->started_) Guarded(b, hook, [&] { call(*b); });
+        Behaviour* b = behaviours[i];
+        if (!b || !b->activeEnabled_ || !b->started_) continue;
+        // As Guarded, without holding the life token per call: a destroyed behaviour has left its slot.
+        try {
+            call(*b);
+        } catch (...) {
+            bool alive = behaviours[i] == b;
+            ReportFailure(alive ? b : nullptr, hook, !alive);
+        }
     }
 }
 
@@ -129,7 +137,7 @@ void Runtime::FrameBody(float realSeconds) {
     while (fixedAccumulator_ + 1e-9 >= step && steps < maxFixedStepsPerFrame) {
         c.inFixedStep = true;
         c.fixedTime += step;
-        ForEachBehaviour("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
+        ForEachBehaviour(0, "FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
         RunHooks(FrameStage::PhysicsStep);
         ++c.physicsStepCount;
         routines_->ResumePhysicsWaiters();
@@ -143,11 +151,11 @@ void Runtime::FrameBody(float realSeconds) {
     c.inFixedStep = false;
 
     RunStarts();
-    ForEachBehaviour("Update", [](Behaviour& b) { b.Update(); });
+    ForEachBehaviour(1, "Update", [](Behaviour& b) { b.Update(); });
     routines_->ResumeFrameWaiters();
     RunHooks(FrameStage::Animation);
     RunHooks(FrameStage::Tweens);
-    ForEachBehaviour("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
+    ForEachBehaviour(2, "LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
     RunHooks(FrameStage::CameraBrain);
     RunHooks(FrameStage::Render);
     EndOfFrame();
@@ -163,6 +171,12 @@ void Runtime::EndOfFrame() {
         std::erase(behaviours_, nullptr);
         for (std::size_t i = 0; i < behaviours_.size(); ++i)
             behaviours_[i]->listIndex_ = i;
+        for (int list = 0; list < Behaviour::kFrameHooks; ++list) {
+            auto& behaviours = hookLists_[list];
+            std::erase(behaviours, nullptr);
+            for (std::size_t i = 0; i < behaviours.size(); ++i)
+                behaviours[i]->hookIndex_[list] = i;
+        }
         std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
         for (std::size_t i = 0; i < objects_.size(); ++i)
             objects_[i]->listIndex_ = i;
@@ -204,16 +218,35 @@ void Runtime::Quit() {
 void Runtime::Register(GameObject* object, std::unique_ptr<GameObject> owned) {
     object->listIndex_ = objects_.size();
     objects_.push_back(std::move(owned));
+    RegisterComponent(&object->transform());
     RefreshActive(*object);
+}
+
+void Runtime::ForgetBehaviour(Behaviour* b) {
+    if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b)
+        behaviours_[b->listIndex_] = nullptr;
+    for (int list = 0; list < Behaviour::kFrameHooks; ++list) {
+        auto& behaviours = hookLists_[list];
+        std::size_t at = b->hookIndex_[list];
+        if ((b->frameHooks_ & (1u << list)) && at < behaviours.size() && behaviours[at] == b)
+            behaviours[at] = nullptr;
+    }
+    std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
 }
 
 int Runtime::TargetSceneForNewRoot() const {
     return buildScenes_.empty() ? activeScene_ : buildScenes_.back();
 }
 
-void Runtime::RegisterBehaviour(Behaviour* b) {
+void Runtime::RegisterBehaviour(Behaviour* b, unsigned frameHooks) {
     b->listIndex_ = behaviours_.size();
     behaviours_.push_back(b);
+    b->frameHooks_ = frameHooks;
+    for (int list = 0; list < Behaviour::kFrameHooks; ++list)
+        if (frameHooks & (1u << list)) {
+            b->hookIndex_[list] = hookLists_[list].size();
+            hookLists_[list].push_back(b);
+        }
     if (!buildStack_.empty()) {
         b->pendingBuild_ = true;
         buildStack_.back().emplace_back(b);
@@ -302,12 +335,15 @@ void Runtime::ForEachObject(bool includeInactive, const std::function<void(GameO
     std::size_t n = objects_.size();
     for (std::size_t i = 0; i < n; ++i) {
         GameObject* o = objects_[i].get();
-        if (!o || !o->IsAlive() || o->destroying_) continue;
-        if (!includeInactive && !o->activeInHierarchy_) continue;
-        const SceneRecord* scene = FindScene(o->scene().handle());
-        if (!scene || !scene->loaded) continue;
-        visit(*o);
+        if (o && Visible(*o, includeInactive)) visit(*o);
     }
+}
+
+bool Runtime::Visible(const GameObject& o, bool includeInactive) const {
+    if (!o.IsAlive() || o.destroying_) return false;
+    if (!includeInactive && !o.activeInHierarchy_) return false;
+    const SceneRecord* scene = FindScene(o.scene().handle());
+    return scene && scene->loaded;
 }
 
 std::size_t Runtime::objectCount() const {
@@ -406,13 +442,16 @@ void Runtime::DestroyObjectNow(GameObject& object) {
     }
     if (Transform* parent = object.transform().parent()) std::erase(parent->children_, &object.transform());
     object.transform().parent_ = nullptr;
+    ++Transform::hierarchyChanges_;
+    object.transform().InvalidateTree();
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b)
-                    behaviours_[b->listIndex_] = nullptr;
-                std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+                ForgetBehaviour(b);
+                // Also what OnDestroy of a later sibling started on it.
+                b->StopAllRoutines();
             }
+            UnregisterComponent(c.get());
             c->MarkDestroyed();
         }
         o->MarkDestroyed();
@@ -442,11 +481,10 @@ void Runtime::DestroyComponentNow(Component& component) {
         }
         if (b->awoken_) Guarded(b, "OnDestroy", [b] { b->OnDestroy(); });
         b->StopAllRoutines();
-        if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b)
-            behaviours_[b->listIndex_] = nullptr;
-        std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+        ForgetBehaviour(b);
         needsCompaction_ = true;
     }
+    UnregisterComponent(&component);
     component.MarkDestroyed();
     auto& list = object.components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });

@@ -117,6 +117,9 @@ public:
     // --- objects -------------------------------------------------------------------------------
     /// Visits every live object of a loaded scene (and the survivors), in creation order.
     void ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const;
+    /// Appends the live components that `matches` accepts (a test of the dynamic type, asked of one
+    /// component per type) on objects ForEachObject visits, in the order it visits them.
+    void FindComponents(bool (*matches)(Component&), bool includeInactive, std::vector<Component*>& out);
     std::size_t objectCount() const;
     std::size_t routineCount() const;
     void Destroy(Object* object, float delaySeconds);
@@ -174,7 +177,7 @@ private:
     void RunHooks(FrameStage stage);
     void RunStarts();
     template <class F>
-    void ForEachBehaviour(const char* hook, F&& call);
+    void ForEachBehaviour(int list, const char* hook, F&& call);
     void FrameBody(float realSeconds);
     void EndOfFrame();
     void ProcessDestroys();
@@ -184,7 +187,11 @@ private:
 
     // object bookkeeping
     void Register(GameObject* object, std::unique_ptr<GameObject> owned);
-    void RegisterBehaviour(Behaviour* behaviour);
+    void RegisterComponent(Component* component);
+    void UnregisterComponent(Component* component);
+    bool Visible(const GameObject& object, bool includeInactive) const;
+    void RegisterBehaviour(Behaviour* behaviour, unsigned frameHooks);
+    void ForgetBehaviour(Behaviour* behaviour);
     int TargetSceneForNewRoot() const;
     const SceneRecord* FindScene(int handle) const;
     SceneRecord* FindScene(int handle);
@@ -197,6 +204,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null slots compacted per frame
     std::vector<Behaviour*> behaviours_;                // creation order; null slots compacted per frame
+    // Those that override FixedUpdate, Update, LateUpdate, in the same order.
+    std::vector<Behaviour*> hookLists_[3];
     std::vector<Behaviour*> pendingStart_;
     std::vector<std::vector<Ref<Behaviour>>> buildStack_;
     std::vector<int> buildScenes_;
@@ -207,6 +216,8 @@ private:
     std::vector<PendingOp> pendingOps_;
     std::vector<Hook> hooks_;
     std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> services_;
+    // Live components by the number of their dynamic type.
+    std::vector<std::vector<Component*>> byType_;
     std::unique_ptr<RoutineScheduler> routines_;
     Clock clock_;
     double fixedAccumulator_ = 0;

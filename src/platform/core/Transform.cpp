@@ -13,15 +13,40 @@ Vector3 Transform::localEulerAngles() const {
 }
 void Transform::SetLocalEulerAngles(Vector3 degrees) {
     localRotation_ = Math::Euler(degrees);
+    Invalidate();
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Math::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+void Transform::InvalidateTree() {
+    dirty_ = kAll;
+    for (Transform* child : children_)
+        child->Invalidate();
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    if (dirty_ & kMatrix) {
+        Matrix4x4 local = Math::TRS(localPosition_, localRotation_, localScale_);
+        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        dirty_ &= ~kMatrix;
+    }
+    return world_;
+}
+
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    if (dirty_ & kInverse) {
+        inverse_ = glm::inverse(localToWorldMatrix());
+        dirty_ &= ~kInverse;
+    }
+    return inverse_;
+}
+
+std::uint64_t Transform::worldStamp() const {
+    static std::uint64_t lastStamp = 0;
+    if (dirty_ & kStamp) {
+        if (parent_) parent_->worldStamp();
+        stamp_ = ++lastStamp;
+        dirty_ &= ~kStamp;
+    }
+    return stamp_;
 }
 
 Vector3 Transform::position() const {
@@ -29,16 +54,22 @@ Vector3 Transform::position() const {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (dirty_ & kRotation) {
+        worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+        dirty_ &= ~kRotation;
+    }
+    return worldRotation_;
 }
 
 void Transform::SetPosition(Vector3 p) {
     localPosition_ = parent_ ? Vector3(parent_->worldToLocalMatrix() * Vector4(p, 1.0f)) : p;
+    Invalidate();
 }
 
 void Transform::SetRotation(Quaternion q) {
     q = glm::normalize(q);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+    Invalidate();
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
@@ -54,7 +85,11 @@ void Transform::SetEulerAngles(Vector3 degrees) {
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (dirty_ & kScale) {
+        worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+        dirty_ &= ~kScale;
+    }
+    return worldScale_;
 }
 
 void Transform::SetForward(Vector3 direction) {
@@ -85,10 +120,12 @@ void Transform::Translate(Vector3 delta, Space space) {
 
 void Transform::Rotate(Vector3 eulerDegrees, Space space) {
     Quaternion turn = Math::Euler(eulerDegrees);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * turn);
-    else
+        Invalidate();
+    } else {
         SetRotation(turn * rotation());
+    }
 }
 
 void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
@@ -117,12 +154,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (!parent) object.sceneHandle_ = parent_ ? parent_->gameObject().scene().handle() : object.sceneHandle_;
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    ++hierarchyChanges_;
+    InvalidateTree();
     if (worldPositionStays) {
         SetPosition(p);
         SetRotation(q);
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
         localScale_ =
             Vector3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z);
+        Invalidate();
     }
     Runtime::Current().RefreshActive(object);
 }

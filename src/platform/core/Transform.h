@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -11,15 +12,25 @@ namespace engine {
 enum class Space { World, Self };
 
 /// Placement of a scene object and its place in the hierarchy. Every object has exactly one.
-/// World values are computed from the parents on each read; setters keep the children attached.
+/// World values are computed from the parents and kept until this object or one of its parents
+/// changes; setters keep the children attached.
 class Transform final : public Component {
 public:
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = glm::normalize(q); }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Invalidate();
+    }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = glm::normalize(q);
+        Invalidate();
+    }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Invalidate();
+    }
     Vector3 localEulerAngles() const;
     void SetLocalEulerAngles(Vector3 degrees);
 
@@ -38,8 +49,11 @@ public:
     /// Turns the object so its forward is `direction` (world space), keeping its up near world up.
     void SetForward(Vector3 direction);
 
-    Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const;
+    const Matrix4x4& localToWorldMatrix() const;
+    const Matrix4x4& worldToLocalMatrix() const;
+    /// Changes whenever the world placement may have changed (this object, a parent, the hierarchy);
+    /// equal stamps mean nothing moved in between.
+    std::uint64_t worldStamp() const;
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const;
@@ -65,17 +79,35 @@ public:
     /// Child by name; a '/'-separated path descends.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& other) const;
+    /// Counts re-parentings (and objects taken out of the hierarchy as they are destroyed) everywhere:
+    /// equal counts mean every parent chain is as it was.
+    static std::uint64_t hierarchyChanges() { return hierarchyChanges_; }
 
 private:
     friend class GameObject;
     friend class Runtime;
     Transform() = default;
 
+    // What of the world placement is out of date. A flag set here is set on every descendant too,
+    // so marking stops at the first object already marked.
+    enum : std::uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8, kStamp = 16, kAll = 31 };
+    void Invalidate() {
+        if (dirty_ != kAll) InvalidateTree();
+    }
+    void InvalidateTree();
+
     Vector3 localPosition_{0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    static inline std::uint64_t hierarchyChanges_ = 0;
+    mutable std::uint8_t dirty_ = kAll;
+    mutable std::uint64_t stamp_ = 0;
+    mutable Matrix4x4 world_{1};
+    mutable Matrix4x4 inverse_{1};
+    mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable Vector3 worldScale_{1};
 };
 
 }  // namespace engine

@@ -38,4 +38,8 @@ int PhysicsWorld::engineObjectCount() const {
     return backend_->world().getNumCollisionObjects();
 }
 
+PhysicsTimes& PhysicsWorld::times() {
+    return backend_->times;
+}
+
 }  // namespace engine

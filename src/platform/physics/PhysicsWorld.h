@@ -13,6 +13,14 @@ namespace bullet {
 class BulletWorld;
 }
 
+/// Where the time of physics goes, counted while a benchmark asks for it: all of each step and query,
+/// the part of that inside the physics engine, and the part in the game's contact callbacks (not
+/// physics at all).
+struct PhysicsTimes {
+    bool measuring = false;
+    double total = 0, insideEngine = 0, callbacks = 0;
+};
+
 /// The physics world of a runtime (`runtime.Service<PhysicsWorld>()`). It steps once per fixed step,
 /// in FrameStage::PhysicsStep, by the fixed step length; after each step it writes the dynamic bodies'
 /// transforms and then delivers OnCollisionEnter / OnTriggerEnter for each collider pair that began
@@ -46,6 +54,7 @@ public:
     /// How many objects the physics engine holds (bodies, static colliders, riding triggers).
     int engineObjectCount() const;
 
+    PhysicsTimes& times();
     bullet::BulletWorld& backend() { return *backend_; }
 
 private:

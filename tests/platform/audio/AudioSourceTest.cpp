@@ -104,3 +104,27 @@ TEST(AudioSource, MuteSilencesWithoutStoppingAndReachesTheBackend) {
     world.RunFor(0.6f);
     EXPECT_EQ(journal, (std::vector<std::string>{"start tone 0.50", "gain 0.00", "gain 0.50", "stop"}));
 }
+
+TEST(AudioSource, ARenderedClipIsMadeAheadOnlyWhenTheBackendHearsIt) {
+    for (bool heard : {true, false}) {
+        SCOPED_TRACE(heard ? "a backend that plays samples" : "the null backend");
+        std::vector<std::string> journal;
+        TestWorld world;  // 1/60 s frames
+        if (heard)
+            world.runtime.Service<engine::AudioSystem>().SetBackend(
+                std::make_unique<RecordingBackend>(&journal));
+        auto clip = AudioClip::Rendered("made", 10000, 1, 1000, [](float* out, int, int frames) {
+            for (int f = 0; f < frames; ++f)
+                out[f] = 0.25f;
+        });
+        auto* source = engine::GameObject::Create("Speaker")->AddComponent<AudioSource>();
+        source->SetClip(clip);
+        source->Play();
+        world.RunFor(1.0f);
+        EXPECT_TRUE(source->isPlaying());
+        if (heard)
+            EXPECT_GE(clip->readyFrames(), 1000) << "made at least as far as it has played";
+        else
+            EXPECT_EQ(clip->readyFrames(), 0) << "nobody listens: nothing is made";
+    }
+}

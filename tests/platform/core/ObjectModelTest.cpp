@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "Probe.h"
 #include "platform/core/Prefab.h"
@@ -277,4 +278,102 @@ TEST(Application, QuitRunsQuitHooksThenDestroysEverything) {
     world.RunFrames(3);
     EXPECT_EQ(journal, (Journal{"pause", "quit", "quitting event", "destroy"}));
     EXPECT_TRUE(world.runtime.hasQuit());
+}
+
+namespace {
+
+class Shape : public Behaviour {};
+class Round : public Shape {};
+class Square : public Shape {};
+struct Named {
+    virtual ~Named() = default;
+};
+class Label : public Behaviour, public Named {};
+
+// Overrides the frame hooks in a base class only, or some of them, or none.
+class Ticker : public Behaviour {
+public:
+    Ticker(Journal* journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+    void Update() override { journal_->push_back(name_ + ".Update"); }
+    std::function<void()> onUpdate;
+
+protected:
+    Journal* journal_;
+    std::string name_;
+};
+class QuietTicker : public Ticker {
+public:
+    using Ticker::Ticker;
+};
+class LateTicker : public Behaviour {
+public:
+    explicit LateTicker(Journal* journal) : journal_(journal) {}
+    void LateUpdate() override { journal_->push_back("late.LateUpdate"); }
+
+private:
+    Journal* journal_;
+};
+class Acting : public Ticker {
+public:
+    using Ticker::Ticker;
+    void Update() override {
+        Ticker::Update();
+        if (onUpdate) onUpdate();
+    }
+};
+
+}  // namespace
+
+TEST(ComponentLookup, FindObjectsOfTypeSeesDerivedTypesAndInterfacesInTheOrderOfTheObjects) {
+    TestWorld world;
+    auto* first = GameObject::Create("first");
+    auto* second = GameObject::Create("second");
+    auto* third = GameObject::Create("third");
+    Round* r2 = second->AddComponent<Round>();
+    Square* s1 = first->AddComponent<Square>();
+    Label* l3 = third->AddComponent<Label>();
+    Round* r1 = first->AddComponent<Round>();  // added last, on the first object: second on it
+    Square* s3 = third->AddComponent<Square>();
+
+    EXPECT_EQ(FindObjectsOfType<Shape>(), (std::vector<Shape*>{s1, r1, r2, s3}));
+    EXPECT_EQ(FindObjectsOfType<Round>(), (std::vector<Round*>{r1, r2}));
+    EXPECT_EQ(FindObjectsOfType<Named>(), (std::vector<Named*>{l3}));
+    EXPECT_EQ(FindObjectOfType<Square>(), s1);
+    EXPECT_EQ(FindObjectsOfType<Transform>().size(), 3u);
+
+    second->SetActive(false);
+    EXPECT_EQ(FindObjectsOfType<Shape>(), (std::vector<Shape*>{s1, r1, s3}));
+    EXPECT_EQ(FindObjectsOfType<Shape>(true), (std::vector<Shape*>{s1, r1, r2, s3}));
+    DestroyImmediate(s1);
+    Destroy(third);  // at the end of the frame: found until then
+    EXPECT_EQ(FindObjectsOfType<Shape>(true), (std::vector<Shape*>{r1, r2, s3}));
+    world.RunFrames(1);
+    EXPECT_EQ(FindObjectsOfType<Shape>(true), (std::vector<Shape*>{r1, r2}));
+    EXPECT_EQ(FindObjectsOfType<Named>(), std::vector<Named*>{});
+    Label* again = first->AddComponent<Label>();
+    EXPECT_EQ(FindObjectsOfType<Named>(), (std::vector<Named*>{again})) << "a type seen before, empty since";
+}
+
+TEST(Lifecycle, FrameHooksRunInCreationOrderForWhatOverridesThemEvenThroughABaseClass) {
+    Journal journal;
+    TestWorld world;
+    auto* object = GameObject::Create("object");
+    auto* a = object->AddComponent<Acting>(&journal, "a");
+    object->AddComponent<Shape>();  // no hooks at all
+    object->AddComponent<QuietTicker>(&journal, "quiet");
+    object->AddComponent<LateTicker>(&journal);
+    auto* doomed = GameObject::Create("doomed")->AddComponent<Ticker>(&journal, "doomed");
+    world.RunFrames(1);
+    EXPECT_EQ(journal, (Journal{"a.Update", "quiet.Update", "doomed.Update", "late.LateUpdate"}));
+
+    journal.clear();
+    a->onUpdate = [&] {
+        DestroyImmediate(doomed);
+        GameObject::Create("new")->AddComponent<Ticker>(&journal, "new");
+        a->onUpdate = nullptr;
+    };
+    world.RunFrames(2);
+    EXPECT_EQ(journal, (Journal{"a.Update", "quiet.Update", "late.LateUpdate", "a.Update", "quiet.Update",
+                                "new.Update", "late.LateUpdate"}))
+        << "the destroyed one at once, the new one from its first frame on";
 }

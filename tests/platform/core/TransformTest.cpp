@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "support/TestWorld.h"
@@ -82,4 +84,95 @@ TEST(TransformHierarchy, ReparentingKeepsWorldPlacementOrLocalValues) {
     b->transform().SetParent(&a->transform());  // a cycle: refused
     EXPECT_EQ(b->transform().parent(), nullptr);
     EXPECT_EQ(world.log.errors.size(), 1u);
+}
+
+// World values are kept between reads: every way of moving an object or one of its parents must show
+// in the next read, bit for bit as if computed afresh up the chain.
+TEST(TransformHierarchy, KeptWorldValuesFollowEveryChangeAboveThem) {
+    TestWorld world;
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid", root->transform());
+    auto* leaf = GameObject::Create("leaf", mid->transform());
+    auto* other = GameObject::Create("other");
+    other->transform().SetPosition({0, 7, 0});
+    leaf->transform().SetLocalPosition({0, 0, 1});
+    leaf->transform().SetLocalRotation(Math::Euler(10, 20, 30));
+    Transform& t = leaf->transform();
+    // From the root down, each parent's product times the child's local values.
+    auto chainOf = [](const Transform& x) {
+        std::vector<const Transform*> chain;
+        for (const Transform* p = &x; p; p = p->parent())
+            chain.insert(chain.begin(), p);
+        return chain;
+    };
+    auto fresh = [&](const Transform& x) {
+        Matrix4x4 m(1);
+        for (const Transform* p : chainOf(x)) {
+            Matrix4x4 local = Math::TRS(p->localPosition(), p->localRotation(), p->localScale());
+            m = p->parent() ? m * local : local;
+        }
+        return m;
+    };
+    auto freshRotation = [&](const Transform& x) {
+        Quaternion q(1, 0, 0, 0);
+        for (const Transform* p : chainOf(x))
+            q = p->parent() ? glm::normalize(q * p->localRotation()) : p->localRotation();
+        return q;
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"root SetPosition",
+         [&] {
+             root->transform().SetPosition({3, 0, 0});
+         }},
+        {"root SetLocalRotation", [&] { root->transform().SetLocalRotation(Math::Euler(0, 90, 0)); }},
+        {"mid SetLocalScale",
+         [&] {
+             mid->transform().SetLocalScale({2, 1, 2});
+         }},
+        {"mid Rotate in its own space",
+         [&] {
+             mid->transform().Rotate({0, 0, 15});
+         }},
+        {"mid Rotate in the world",
+         [&] {
+             mid->transform().Rotate({5, 0, 0}, Space::World);
+         }},
+        {"mid SetLocalEulerAngles",
+         [&] {
+             mid->transform().SetLocalEulerAngles({0, 30, 0});
+         }},
+        {"root Translate",
+         [&] {
+             root->transform().Translate({1, 2, 3});
+         }},
+        {"mid LookAt",
+         [&] {
+             mid->transform().LookAt({9, 9, 9});
+         }},
+        {"mid re-parented, world kept", [&] { mid->transform().SetParent(&other->transform(), true); }},
+        {"mid re-parented, local kept", [&] { mid->transform().SetParent(&root->transform(), false); }},
+        {"leaf SetRotation", [&] { t.SetRotation(Math::Euler(0, 0, 45)); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        (void)t.localToWorldMatrix();  // read (and keep) the values before the change
+        (void)t.rotation();
+        (void)t.worldToLocalMatrix();
+        std::uint64_t stamp = t.worldStamp();
+        change();
+        EXPECT_NE(t.worldStamp(), stamp);
+        Matrix4x4 expected = fresh(t);
+        EXPECT_EQ(t.localToWorldMatrix(), expected);
+        EXPECT_EQ(t.worldToLocalMatrix(), glm::inverse(expected));
+        EXPECT_EQ(t.position(), Vector3(fresh(*t.parent()) * Vector4(t.localPosition(), 1.0f)));
+        EXPECT_EQ(t.rotation(), freshRotation(t));
+        Vector3 scale(1);
+        for (const Transform* p : chainOf(t))
+            scale = p->parent() ? scale * p->localScale() : p->localScale();
+        EXPECT_EQ(t.lossyScale(), scale);
+    }
+    std::uint64_t stamp = t.worldStamp();
+    other->transform().SetPosition({1, 1, 1});  // not above the leaf any more
+    (void)root->transform().position();
+    EXPECT_EQ(t.worldStamp(), stamp) << "nothing above it moved";
 }

@@ -101,3 +101,39 @@ TEST_F(QueryTest, ScalingAnObjectScalesItsShape) {
     o->transform().SetLocalScale(Vector3(3));
     EXPECT_EQ(Physics::OverlapSphere(Vector3(1.2f, 0, 0), 0.1f), std::vector<Ref<Collider>>{c});
 }
+
+// Bodies and colliders that did not move are not placed again: a move of a parent, however far up,
+// or a re-parenting must still reach them.
+TEST_F(QueryTest, QueriesSeeBodiesAndCollidersWhoseParentsMoved) {
+    GameObject* top = Make("top", {0, 0, 0});
+    GameObject* holder = GameObject::Create("holder", top->transform());
+    GameObject* kinematic = GameObject::Create("kinematic", holder->transform());
+    kinematic->transform().SetLocalPosition({0, 0, 5});
+    Body(kinematic)->SetIsKinematic(true);
+    Collider* onBody = Sphere(kinematic, 0.5f);
+    GameObject* still = GameObject::Create("still", holder->transform());
+    still->transform().SetLocalPosition({0, 3, 0});
+    Collider* staticOne = Sphere(still, 0.5f);
+    world.RunFrames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0), Vector3(0, 0, 1), hit));
+    EXPECT_EQ(hit.collider.get(), onBody);
+    ASSERT_TRUE(Physics::Raycast(Vector3(0), Vector3(0, 1, 0), hit));
+    EXPECT_EQ(hit.collider.get(), staticOne);
+
+    top->transform().SetPosition({10, 0, 0});
+    // A static collider is seen at once; a body once its bounds are brought up to date by a step.
+    EXPECT_FALSE(Physics::Raycast(Vector3(0), Vector3(0, 1, 0), hit));
+    world.RunFrames(1);
+    EXPECT_FALSE(Physics::Raycast(Vector3(0), Vector3(0, 0, 1), hit));
+    ASSERT_TRUE(Physics::Raycast(Vector3(10, 0, 0), Vector3(0, 0, 1), hit));
+    EXPECT_EQ(hit.collider.get(), onBody);
+    world.RunFrames(3);
+    holder->transform().SetParent(nullptr, false);  // back at the origin, by a re-parenting
+    world.RunFrames(1);
+    ASSERT_TRUE(Physics::Raycast(Vector3(0), Vector3(0, 0, 1), hit));
+    EXPECT_EQ(hit.collider.get(), onBody);
+    ASSERT_TRUE(Physics::Raycast(Vector3(0), Vector3(0, 1, 0), hit));
+    EXPECT_EQ(hit.collider.get(), staticOne);
+    EXPECT_FALSE(Physics::Raycast(Vector3(10, 0, 0), Vector3(0, 0, 1), hit));
+}

@@ -15,9 +15,9 @@ constexpr float kContactOffset = 0.01f;
 
 struct Touch {
     std::uint64_t low, high;
-    Collider* first;                   // the lower id
-    Collider* second;                  // the higher id
-    std::vector<ContactPoint> points;  // normals toward `first`
+    Collider* first;     // the lower id
+    Collider* second;    // the higher id
+    ContactPoint point;  // normal toward `first`
     btVector3 firstVelocity{0, 0, 0}, secondVelocity{0, 0, 0};
 };
 
@@ -92,7 +92,9 @@ Collider* BulletWorld::ColliderOf(const btCollisionObject* object, int index) co
 }
 
 void BulletWorld::GatherAndDeliverContacts() {
-    std::vector<Touch> touches;
+    // Kept from step to step for its memory; nothing reads it once the touches are grouped.
+    static thread_local std::vector<Touch> touches;
+    touches.clear();
     int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -117,7 +119,7 @@ void BulletWorld::GatherAndDeliverContacts() {
             // Bullet's normal lies on body 1 and points toward body 0.
             point.normal = FromBt(swap ? -p.m_normalWorldOnB : p.m_normalWorldOnB);
             point.separation = p.getDistance();
-            t.points.push_back(point);
+            t.point = point;
             auto velocityOf = [](const btCollisionObject* o) {
                 auto* link = static_cast<const ObjectLink*>(o->getUserPointer());
                 const BodyState* body = link ? link->body : nullptr;
@@ -133,7 +135,8 @@ void BulletWorld::GatherAndDeliverContacts() {
     std::stable_sort(touches.begin(), touches.end(), [](const Touch& l, const Touch& r) {
         return l.low != r.low ? l.low < r.low : l.high < r.high;
     });
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> now;
+    auto& now = touchingNext_;
+    now.clear();
     std::vector<PendingContact> pending;
     for (std::size_t i = 0; i < touches.size();) {
         std::size_t end = i + 1;
@@ -154,7 +157,7 @@ void BulletWorld::GatherAndDeliverContacts() {
                 c.second = t.second;
                 c.trigger = trigger;
                 for (std::size_t k = i; k < end; ++k)
-                    c.points.push_back(touches[k].points[0]);
+                    c.points.push_back(touches[k].point);
                 c.firstVelocity = FromBt(t.firstVelocity);
                 c.secondVelocity = FromBt(t.secondVelocity);
                 pending.push_back(std::move(c));
@@ -162,8 +165,9 @@ void BulletWorld::GatherAndDeliverContacts() {
         }
         i = end;
     }
-    touching_ = std::move(now);
+    std::swap(touching_, now);
     // Delivery may change or destroy anything; the list holds only weak references.
+    TimeSpent game(times, times.callbacks);
     for (const PendingContact& c : pending) {
         DeliverSide(c, true);
         DeliverSide(c, false);
@@ -171,6 +175,7 @@ void BulletWorld::GatherAndDeliverContacts() {
 }
 
 std::vector<Collider*> BulletWorld::OverlapSphere(Vector3 centre, float radius) {
+    TimeSpent all(times, times.total);
     ApplyStructure();
     ReadTransforms();
     std::vector<Collider*> found;
@@ -197,7 +202,10 @@ std::vector<Collider*> BulletWorld::OverlapSphere(Vector3 centre, float radius) 
     callback.out = &found;
     callback.m_collisionFilterGroup = -1;
     callback.m_collisionFilterMask = -1;
-    world_->contactTest(&probe, callback);
+    {
+        TimeSpent bullet(times, times.insideEngine);
+        world_->contactTest(&probe, callback);
+    }
     std::sort(found.begin(), found.end(),
               [](const Collider* l, const Collider* r) { return l->GetInstanceID() < r->GetInstanceID(); });
     found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -205,6 +213,7 @@ std::vector<Collider*> BulletWorld::OverlapSphere(Vector3 centre, float radius) 
 }
 
 bool BulletWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance) {
+    TimeSpent all(times, times.total);
     ApplyStructure();
     ReadTransforms();
     float length = glm::length(direction);
@@ -222,7 +231,10 @@ bool BulletWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, fl
     } callback(from, to);
     callback.m_collisionFilterGroup = -1;
     callback.m_collisionFilterMask = -1;
-    world_->rayTest(from, to, callback);
+    {
+        TimeSpent bullet(times, times.insideEngine);
+        world_->rayTest(from, to, callback);
+    }
     if (!callback.hasHit()) return false;
     Collider* collider = ColliderOf(callback.m_collisionObject, callback.childIndex);
     if (!collider) return false;

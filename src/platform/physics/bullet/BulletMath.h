@@ -27,12 +27,16 @@ struct WorldPose {
     Vector3 scale{1};
 };
 
-inline WorldPose PoseOf(const Transform& t) {
+/// `t`'s local values placed in its parent's world pose `p`.
+inline WorldPose ComposePose(const WorldPose& p, const Transform& t) {
     WorldPose local{t.localPosition(), t.localRotation(), t.localScale()};
-    if (!t.parent()) return local;
-    WorldPose p = PoseOf(*t.parent());
     return {p.position + p.rotation * (p.scale * local.position), p.rotation * local.rotation,
             p.scale * local.scale};
+}
+
+inline WorldPose PoseOf(const Transform& t) {
+    if (!t.parent()) return WorldPose{t.localPosition(), t.localRotation(), t.localScale()};
+    return ComposePose(PoseOf(*t.parent()), t);
 }
 
 inline btTransform ToBt(const WorldPose& pose) {

@@ -247,7 +247,11 @@ void BulletWorld::CheckHierarchy() {
 }
 
 void BulletWorld::ApplyStructure() {
-    CheckHierarchy();
+    // Chains change only when something is re-parented (or unparented as it is destroyed).
+    if (Transform::hierarchyChanges() != checkedHierarchy_) {
+        CheckHierarchy();
+        checkedHierarchy_ = Transform::hierarchyChanges();
+    }
     if (!structureDirty_) return;
     structureDirty_ = false;
     std::vector<std::uint64_t> chain;
@@ -324,6 +328,7 @@ void BulletWorld::DropObject(ColliderState& c) {
 
 void BulletWorld::RebuildStatic(ColliderState& c) {
     DropObject(c);
+    c.placedStamp = 0;
     WorldPose pose = PoseOf(c.collider->transform());
     c.shape = BuildShape(*c.collider, pose.scale);
     if (!c.shape) return;
@@ -346,6 +351,7 @@ void BulletWorld::RebuildStatic(ColliderState& c) {
 
 void BulletWorld::RebuildBody(BodyState& b) {
     b.dirty = false;
+    b.readStamp = 0;
     Rigidbody& rb = *b.rigidbody;
     if (b.inWorld) {
         WakeTouching(b.body.get());
@@ -387,6 +393,7 @@ void BulletWorld::RebuildBody(BodyState& b) {
     }
     if (!rb.centerOfMassSet_) rb.centerOfMass_ = volume > 0 ? FromBt(weighted / volume) : Vector3(0);
     b.comFrame = btTransform(ToBt(rb.inertiaRotation_), ToBt(rb.centerOfMass_));
+    b.comFrameInverse = b.comFrame.inverse();
     btCollisionShape* shape = &b.empty;
     if (b.shapes.size() == 1 && NearIdentity(b.comFrame.inverse() * locals[0])) {
         shape = b.shapes[0]->shape.get();
@@ -510,13 +517,17 @@ void BulletWorld::SetGravity(Vector3 gravity) {
 
 void BulletWorld::Step(float seconds) {
     if (seconds <= 0) return;
+    TimeSpent all(times, times.total);
     ApplyStructure();
     ReadTransforms();
     if (carriersDirty_) UpdateCarriers();
     for (auto& b : bodies_)
         b->velocityBeforeStep = b->body->getLinearVelocity();
-    // One internal step of exactly `seconds`: no accumulator of Bullet's own, so runs repeat bit for bit.
-    world_->stepSimulation(seconds, 0, seconds);
+    {
+        TimeSpent bullet(times, times.insideEngine);
+        // One internal step of exactly `seconds`: no accumulator of Bullet's own, so runs repeat bit for bit.
+        world_->stepSimulation(seconds, 0, seconds);
+    }
     ++steps_;
     WriteTransforms();
     GatherAndDeliverContacts();

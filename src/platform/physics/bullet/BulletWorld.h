@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/bullet/BulletMath.h"
 
 class btGeneric6DofSpring2Constraint;
@@ -67,6 +69,8 @@ struct ColliderState {
     btTransform local = btTransform::getIdentity();  ///< riding trigger: relative to the body's object
     Vector3 builtScale{1};
     WorldPose lastPose;
+    /// The transform's world stamp when the object was last placed from it (0: place it anew).
+    std::uint64_t placedStamp = 0;
     ObjectLink link;
 };
 
@@ -80,6 +84,7 @@ struct BodyState {
     std::vector<Collider*> parts;
     std::vector<ColliderState*> riders;
     btTransform comFrame = btTransform::getIdentity();  ///< body frame relative to the object frame
+    btTransform comFrameInverse = btTransform::getIdentity();
     bool dirty = true;
     bool inWorld = false;
     bool triggerOnly = false;
@@ -91,6 +96,8 @@ struct BodyState {
     const Transform* writtenParent = nullptr;
     Vector3 writtenPosition{0};
     Quaternion writtenRotation{1, 0, 0, 0};
+    /// The transform's world stamp when the body was last compared with it (0: compare anew).
+    std::uint64_t readStamp = 0;
     btVector3 velocityBeforeStep{0, 0, 0};
     ObjectLink link;
 };
@@ -105,6 +112,23 @@ struct JointState {
     bool dirty = true;
     bool frameCaptured = false;
     btTransform frameOnB = btTransform::getIdentity();  ///< on B's object (or the world when no B)
+};
+
+/// Adds the seconds of its own life to `into` when `times` is measuring.
+class TimeSpent {
+public:
+    TimeSpent(const PhysicsTimes& times, double& into)
+        : into_(times.measuring ? &into : nullptr),
+          start_(into_ ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point()) {}
+    ~TimeSpent() {
+        if (into_) *into_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+    TimeSpent(const TimeSpent&) = delete;
+    TimeSpent& operator=(const TimeSpent&) = delete;
+
+private:
+    double* into_;
+    std::chrono::steady_clock::time_point start_;
 };
 
 /// The Bullet side of a PhysicsWorld: owns every Bullet object and keeps them in step with the
@@ -148,6 +172,7 @@ public:
     void Teleport(BodyState& body, const btTransform& objectTransform, bool keepTransformInStep);
     btDiscreteDynamicsWorld& world() { return *world_; }
     const btDiscreteDynamicsWorld& world() const { return *world_; }
+    PhysicsTimes times;
 
 private:
     void ApplyStructure();
@@ -163,10 +188,20 @@ private:
     void DropJointsOf(BodyState& body);
     void ReadTransforms();
     void WriteTransforms();
+    /// PoseOf, with the poses of parents kept while they do not move (ragdoll parts share theirs).
+    WorldPose PoseOfCached(const Transform& t);
     void GatherAndDeliverContacts();
     Collider* ColliderOf(const btCollisionObject* object, int index) const;
     ColliderState* StateOf(const Collider& collider) const;
 
+    struct KnownPose {
+        const Transform* transform;
+        std::uint64_t stamp;  // unique to one placement of one transform, even at a reused address
+        WorldPose pose;
+    };
+    std::vector<KnownPose> parentPoses_;
+    std::uint64_t checkedHierarchy_ = ~std::uint64_t(0);
+    std::uint64_t writeOrderChecked_ = ~std::uint64_t(0);
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
@@ -179,6 +214,7 @@ private:
     std::unordered_map<const GameObject*, BodyState*> bodyByObject_;
     std::vector<BodyState*> writeOrder_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> touching_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> touchingNext_;  // kept for its memory
     Vector3 gravity_{0, -9.81f, 0};
     bool structureDirty_ = true;
     bool writeOrderDirty_ = true;

@@ -1,0 +1,56 @@
+#include <algorithm>
+#include <typeindex>
+#include <unordered_map>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+
+namespace engine {
+
+int detail::ComponentTypeNumber(const std::type_info& type) {
+    static std::unordered_map<std::type_index, int> numbers;
+    return numbers.try_emplace(std::type_index(type), static_cast<int>(numbers.size())).first->second;
+}
+
+void Runtime::RegisterComponent(Component* component) {
+    if (component->typeNumber_ < 0) component->typeNumber_ = detail::ComponentTypeNumber(typeid(*component));
+    auto number = static_cast<std::size_t>(component->typeNumber_);
+    if (number >= byType_.size()) byType_.resize(number + 1);
+    auto& members = byType_[number];
+    component->typeSlot_ = members.size();
+    members.push_back(component);
+}
+
+void Runtime::UnregisterComponent(Component* component) {
+    if (component->typeSlot_ == Component::kNotListed) return;
+    auto& members = byType_[static_cast<std::size_t>(component->typeNumber_)];
+    // Order inside a list does not matter: results are put in the objects' order when asked.
+    Component* last = members.back();
+    members[component->typeSlot_] = last;
+    last->typeSlot_ = component->typeSlot_;
+    members.pop_back();
+    component->typeSlot_ = Component::kNotListed;
+}
+
+void Runtime::FindComponents(bool (*matches)(Component&), bool includeInactive,
+                             std::vector<Component*>& out) {
+    std::size_t first = out.size();
+    for (auto& members : byType_) {
+        if (members.empty()) continue;
+        if (!matches(*members.front())) continue;
+        for (Component* c : members)
+            if (c->IsAlive() && Visible(c->gameObject(), includeInactive)) out.push_back(c);
+    }
+    // The order of a walk over every object: objects in creation order, each in its component order.
+    auto place = [](const Component* c) {
+        const auto& list = c->gameObject().components();
+        std::size_t at = 0;
+        while (at < list.size() && list[at].get() != c)
+            ++at;
+        return std::pair(c->gameObject().listIndex_, at);
+    };
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+              [&](const Component* l, const Component* r) { return place(l) < place(r); });
+}
+
+}  // namespace engine
