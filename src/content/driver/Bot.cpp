@@ -385,7 +385,11 @@ bool Bot::TakeTurn() {
     float radius = joystick->_joystickSo->RadiusInsideCircle();
     engine::Vector2 drag = DragFor(angle, power, player->_maxAngle, radius);
     std::normal_distribution<float> jitter(0, kFingerJitter * radius);
-    engine::Vector2 end = kTouch + drag + engine::Vector2(jitter(finger_), jitter(finger_));
+    // Two statements: the order of a call's arguments is the compiler's choice per target (GCC takes
+    // them right to left on x86_64, left to right on aarch64), and a seed must slip the same way.
+    float slipY = jitter(finger_);
+    float slipX = jitter(finger_);
+    engine::Vector2 end = kTouch + drag + engine::Vector2(slipX, slipY);
     input_.Hold(kTouch);
     constexpr int kMoveFrames = 12;
     for (int i = 1; i <= kMoveFrames; ++i)
