@@ -63,6 +63,30 @@ constexpr float kMostCorrection = 0.8f;
 // A player turn never needs this long: the shot has long landed, or control has long come back.
 constexpr double kStalledSeconds = 60;
 
+// The finger's draws are written out rather than left to <random>'s distributions, whose algorithms
+// belong to each C++ library (libc++, Android's, hands out the two values of a normal pair the other
+// way round), so a seed slips the same way everywhere. They give libstdc++'s values.
+float Canonical(std::mt19937& finger) {
+    float u = static_cast<float>(finger()) / 4294967296.0f;
+    return u >= 1 ? std::nextafter(1.0f, 0.0f) : u;
+}
+
+float Uniform(std::mt19937& finger, float low, float high) {
+    return Canonical(finger) * (high - low) + low;
+}
+
+// Two independent slips of deviation `spread` (Marsaglia's polar method).
+engine::Vector2 Slip(std::mt19937& finger, float spread) {
+    float x = 0, y = 0, r2 = 0;
+    do {
+        x = static_cast<float>(2.0 * Canonical(finger) - 1.0);
+        y = static_cast<float>(2.0 * Canonical(finger) - 1.0);
+        r2 = x * x + y * y;
+    } while (r2 > 1 || r2 == 0);
+    float scale = std::sqrt(-2 * std::log(r2) / r2);
+    return {x * scale * spread, y * scale * spread};
+}
+
 // The windows on screen, found in one walk over the scene.
 struct Screen {
     bool lobby = false, loading = false, win = false, lose = false;
@@ -318,7 +342,7 @@ void Bot::Learn() {
         float flown = landed.x - from, wanted = enemyX - from;
         float guess = (low_ + high_) / 2;
         if (flown > 0.5f) {
-            float eye = std::uniform_real_distribution<float>(kLeastCorrection, kMostCorrection)(finger_);
+            float eye = Uniform(finger_, kLeastCorrection, kMostCorrection);
             guess = power_ + eye * (power_ * std::sqrt(wanted / flown) - power_);
         }
         float margin = (high_ - low_) * 0.1f;
@@ -346,10 +370,10 @@ void Bot::StartLevel() {
     level_ = player->GetInstanceID();
     shot_.clear();
     raised_ = 0;
-    taste_ = std::uniform_real_distribution<float>(0, kTasteSpread)(finger_);
+    taste_ = Uniform(finger_, 0, kTasteSpread);
     angle_ = ChooseAngle();
     // A first draw by feel, then the search.
-    power_ = std::uniform_real_distribution<float>(0.45f, 0.95f)(finger_);
+    power_ = Uniform(finger_, 0.45f, 0.95f);
     low_ = kLowestPower;
     high_ = 1;
     lastHit_ = false;
@@ -384,8 +408,7 @@ bool Bot::TakeTurn() {
 
     float radius = joystick->_joystickSo->RadiusInsideCircle();
     engine::Vector2 drag = DragFor(angle, power, player->_maxAngle, radius);
-    std::normal_distribution<float> jitter(0, kFingerJitter * radius);
-    engine::Vector2 end = kTouch + drag + engine::Vector2(jitter(finger_), jitter(finger_));
+    engine::Vector2 end = kTouch + drag + Slip(finger_, kFingerJitter * radius);
     input_.Hold(kTouch);
     constexpr int kMoveFrames = 12;
     for (int i = 1; i <= kMoveFrames; ++i)

@@ -119,9 +119,11 @@ TEST(AnimatorLayers, UpperLayerOverridesOnlyTheBonesItsClipKeys) {
     auto local = [&](HumanBodyBones bone) { return animator->GetBoneTransform(bone)->localRotation(); };
     EXPECT_LT(engine::Math::Angle(local(HumanBodyBones::LeftUpperArm), engine::Math::Euler(0, 0, 60)), 1.0f)
         << "the base layer still poses the bones the upper layer leaves alone";
+    // One frame into a clip that turns the arm 30 degrees in 0.5 s: 1 degree past its first key, to
+    // the last bit (so 1 itself is no bound).
     EXPECT_LT(
         engine::Math::Angle(local(HumanBodyBones::RightUpperArm), engine::Math::AngleAxis(60, {0, 0, 1})),
-        1.0f)
+        1.5f)
         << "the upper layer's clip wins where it keys";
 }
 
