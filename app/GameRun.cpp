@@ -1,8 +1,10 @@
 #include "GameRun.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 
@@ -131,7 +133,7 @@ void SayHowToRunHeadless() {
 
 }  // namespace
 
-int RunWindow(engine::Runtime& runtime, int width, int height) {
+std::unique_ptr<engine::WindowHost> OpenWindow(engine::Runtime& runtime, int width, int height) {
     engine::WindowHost::Settings settings;
     if (width > 0 && height > 0) {
         settings.width = width;
@@ -141,8 +143,16 @@ int RunWindow(engine::Runtime& runtime, int width, int height) {
     if (!window) {
         std::fprintf(stderr, "archer-duel: no window can be opened here (no display, or no OpenGL ES 3).\n");
         SayHowToRunHeadless();
-        return 1;
     }
+    return window;
+}
+
+int RunWindow(engine::Runtime& runtime, int width, int height) {
+    auto window = OpenWindow(runtime, width, height);
+    return window ? RunWindow(runtime, std::move(window)) : 1;
+}
+
+int RunWindow(engine::Runtime& runtime, std::unique_ptr<engine::WindowHost> window) {
     engine::Screen::SetSize(window->drawableWidth(), window->drawableHeight());
     // Made when the scene first shows: under the lobby's opaque window it is not drawn, and its shaders
     // cost start-up time and the GL driver's memory.
@@ -165,7 +175,15 @@ int RunWindow(engine::Runtime& runtime, int width, int height) {
     };
     // The launch benchmark waits for this line: the first frame drawn with the lobby up.
     bool sayInteractive = std::getenv("ARCHER_SAY_INTERACTIVE") != nullptr;
+    auto& audio = runtime.Service<engine::AudioSystem>();
+    // Opening the device takes tens of milliseconds (without one, SDL tries each driver in turn), so it
+    // opens on a worker while the first frames draw; the sounds already playing move onto it once it is
+    // there. Without a device this logs one line and the game goes on silent.
+    std::future<std::unique_ptr<engine::AudioBackend>> device =
+        std::async(std::launch::async, engine::CreateDeviceAudioBackend);
     window->onRender = [&](int width, int height) {
+        if (device.valid() && device.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            audio.SetBackend(device.get());
         if (!ui.HidesScene()) {
             if (!renderer) renderer = std::make_unique<engine::Renderer>();
             renderer->DrawScene(engine::CameraView::Of(engine::Camera::main()), width, height);
@@ -179,12 +197,10 @@ int RunWindow(engine::Runtime& runtime, int width, int height) {
         }
     };
     runtime.clock().targetFrameRate = 60;
-    // Without a device this logs one line and the game goes on silent.
-    auto& audio = runtime.Service<engine::AudioSystem>();
-    audio.SetBackend(engine::CreateDeviceAudioBackend());
     runtime.LoadSceneNow(0);
     window->Run();
-    // The device closes before the window and the scenes go.
+    // The device closes before the window and the scenes go, also one that was still opening.
+    if (device.valid()) device.get();
     audio.SetBackend(std::make_unique<engine::NullAudioBackend>());
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "content/boot/GameContent.h"
 #include "platform/core/Runtime.h"
+#include "platform/host/WindowHost.h"
 
 namespace app {
 
@@ -32,7 +33,12 @@ int RunAutoplay(engine::Runtime& runtime, int levels, const std::string& shop = 
                 const std::string& duelLog = "", int stopAfterWinning = 0);
 /// The game without a window, driven by commands on standard input until they end.
 int RunHeadless(engine::Runtime& runtime);
-/// The game in a window; says how to run headless when there is no display.
+/// A window of that size (0: the default) with its GL context, or nullptr after saying how to run
+/// headless when there is no display.
+std::unique_ptr<engine::WindowHost> OpenWindow(engine::Runtime& runtime, int width = 0, int height = 0);
+/// The game in `window` (from OpenWindow).
+int RunWindow(engine::Runtime& runtime, std::unique_ptr<engine::WindowHost> window);
+/// The game in a window of its own; 1 when none opens.
 int RunWindow(engine::Runtime& runtime, int width = 0, int height = 0);
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <random>
 #include <string>
 #include <vector>
@@ -80,6 +81,13 @@ int Main(int argc, char* argv[]) {
     engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
     engine::AssetFiles::SetRoot(app::AssetsRoot());
 
+    // Read on a worker while the save opens and SDL and GL start; joined before the first scene.
+    std::future<std::shared_ptr<const content::GameContent>> loading;
+    if (!options.olderFramework && !options.printSave)
+        loading = std::async(std::launch::async, [root = engine::AssetFiles::Root()] {
+            return content::GameContent::Load(root);
+        });
+
     engine::Runtime runtime;
     if (options.debug) engine::Application::SetIsDebugBuild(true);
     if (options.screenWidth > 0 && options.RunsHeadless())
@@ -106,9 +114,11 @@ int Main(int argc, char* argv[]) {
                                 : app::RunWindow(runtime, options.screenWidth, options.screenHeight);
     }
 
+    std::unique_ptr<engine::WindowHost> window;
+    if (!options.RunsHeadless()) window = app::OpenWindow(runtime, options.screenWidth, options.screenHeight);
     std::shared_ptr<const content::GameContent> content;
     try {
-        content = content::GameContent::Load(engine::AssetFiles::Root());
+        content = loading.get();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "archer-duel: %s\n", e.what());
         return 1;
@@ -125,7 +135,7 @@ int Main(int argc, char* argv[]) {
             return app::RunAutoplay(runtime, options.autoplay, options.botShop, options.duelLog,
                                     options.autoplayTo);
         if (options.headless) return app::RunHeadless(runtime);
-        return app::RunWindow(runtime, options.screenWidth, options.screenHeight);
+        return window ? app::RunWindow(runtime, std::move(window)) : 1;
     } catch (...) {
         // What the frame loop's own guards did not catch: keep what the player owns, then stop.
         engine::ReportFailure(nullptr, "archer-duel");

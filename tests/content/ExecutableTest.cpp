@@ -35,14 +35,14 @@ std::set<std::string> Listing(const fs::path& dir) {
 
 // In a child: becomes archer-duel with `args`, under the cross build's emulator if there is one ("|"
 // between its words).
-[[noreturn]] void ExecGame(std::vector<std::string> args) {
+[[noreturn]] void ExecGame(std::vector<std::string> args, const std::string& exe = ARCHER_DUEL_EXE) {
     std::vector<std::string> command;
     for (std::string_view rest = ARCHER_DUEL_EMULATOR; !rest.empty();) {
         std::size_t bar = std::min(rest.find('|'), rest.size());
         command.emplace_back(rest.substr(0, bar));
         rest.remove_prefix(std::min(bar + 1, rest.size()));
     }
-    command.push_back(ARCHER_DUEL_EXE);
+    command.push_back(exe);
     command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : command)
@@ -59,7 +59,7 @@ struct Outcome {
 
 // Runs archer-duel with `args`; `input` is its standard input (a file), `fileSizeLimit` an rlimit.
 Outcome Game(const fs::path& work, std::vector<std::string> args, const fs::path& input = "/dev/null",
-             std::optional<rlim_t> fileSizeLimit = {}) {
+             std::optional<rlim_t> fileSizeLimit = {}, const std::string& exe = ARCHER_DUEL_EXE) {
     fs::path out = work / "stdout.txt", err = work / "stderr.txt";
     pid_t pid = fork();
     if (pid == 0) {
@@ -73,7 +73,9 @@ Outcome Game(const fs::path& work, std::vector<std::string> args, const fs::path
             rlimit limit{*fileSizeLimit, *fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        ExecGame(std::move(args));
+        // A game that should open a window finds no video driver, so it can never wait on a player.
+        setenv("SDL_VIDEODRIVER", "none-in-this-test", 1);
+        ExecGame(std::move(args), exe);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -193,5 +195,40 @@ TEST_F(Executable, AScriptThatIsAFolderOrHasNoLineEndsFailsClearly) {
         Outcome run = Game(work, {"--data-dir", save.string(), "--script", c.script});
         EXPECT_EQ(run.exitCode, c.exitCode) << c.script;
         EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << run.out << run.err;
+    }
+}
+
+// The content is read on a worker while the window opens: what it finds wrong must still stop the start,
+// with the same message and exit code, before any scene, with or without a window.
+TEST_F(Executable, DamagedContentStopsTheStartNamingTheFile) {
+    struct Case {
+        const char* file;  // under assets/, replaced by `bytes`
+        const char* bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"levels/Level3.json", "{", "Level3.json"},
+        {"catalogue/arrows.json", "[]", "arrows.json"},
+        {"icons/skins/cat.png", "not a picture", "cat.png: not a readable PNG"},
+    };
+    for (const Case& c : cases) {
+        // The game reads the assets beside its executable: a copy of both, with one file damaged.
+        fs::path bin = work / "bin";
+        fs::remove_all(bin);
+        fs::create_directories(bin);
+        fs::copy_file(ARCHER_DUEL_EXE, bin / "archer-duel");
+        fs::permissions(bin / "archer-duel", fs::perms::owner_all);
+        fs::copy(fs::path(ARCHER_SOURCE_DIR) / "assets", bin / "assets", fs::copy_options::recursive);
+        std::ofstream(bin / "assets" / c.file, std::ios::trunc) << c.bytes;
+        const std::vector<std::vector<std::string>> runs = {
+            {"--data-dir", save.string(), "--headless"},
+            {"--data-dir", save.string()},
+        };
+        for (const auto& args : runs) {
+            Outcome run = Game(work, args, "/dev/null", {}, (bin / "archer-duel").string());
+            EXPECT_EQ(run.exitCode, 1) << c.file << " " << args.size() << "\n" << run.err;
+            EXPECT_NE(run.err.find(c.says), std::string::npos) << c.file << "\n" << run.err;
+            EXPECT_EQ(run.out.find("ok"), std::string::npos) << "no scene started: " << run.out;
+        }
     }
 }

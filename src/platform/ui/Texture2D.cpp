@@ -1,13 +1,15 @@
 #include "platform/ui/Texture2D.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/core/Log.h"
 
 namespace engine {
 namespace {
-std::uint64_t lastTextureId = 0;
+// Content is read on a worker thread at start-up, while the main thread may make textures too.
+std::atomic<std::uint64_t> lastTextureId = 0;
 
 std::uint8_t ToByte(float channel) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));

@@ -128,3 +128,22 @@ TEST(AudioSource, ARenderedClipIsMadeAheadOnlyWhenTheBackendHearsIt) {
             EXPECT_EQ(clip->readyFrames(), 0) << "nobody listens: nothing is made";
     }
 }
+
+// The window opens the sound device a few frames after the lobby's music has started.
+TEST(AudioSource, WhatPlaysBeforeTheDeviceOpensMovesOntoIt) {
+    std::vector<std::string> journal;
+    TestWorld world;  // the null backend until the device is there
+    auto* object = engine::GameObject::Create("Speaker");
+    auto* music = object->AddComponent<AudioSource>();
+    auto* ended = object->AddComponent<AudioSource>();
+    music->SetClip(Clip(10));
+    music->SetLoop(true);
+    ended->SetClip(Clip(0.05f));
+    music->Play();
+    ended->Play();
+    world.RunFor(0.2f);
+    world.runtime.Service<engine::AudioSystem>().SetBackend(std::make_unique<RecordingBackend>(&journal));
+    EXPECT_EQ(journal, std::vector<std::string>{"start tone loop 1.00"}) << "only what still plays";
+    music->Stop();
+    EXPECT_EQ(journal.back(), "stop") << "the device's voice is the one stopped";
+}

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/core/Log.h"
 
@@ -19,6 +20,11 @@ struct WindowHost::State {
 WindowHost::WindowHost(Runtime& runtime) : runtime_(runtime) {}
 
 std::unique_ptr<WindowHost> WindowHost::Create(Runtime& runtime, const Settings& settings) {
+    // The game reads no text from the keyboard, so X's input method needs no compose table: parsing the
+    // locale's (thousands of lines) was a tenth of the start. A player's own choice stays.
+#ifdef __linux__
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
