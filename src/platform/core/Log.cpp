@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace engine {
@@ -21,15 +22,24 @@ int& NextSinkId() {
     return next;
 }
 
+// Content is read on a worker at start-up while the main thread may add or remove a sink.
+std::mutex& SinksMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 void Write(LogLevel level, std::string_view line) {
-    auto& sinks = Sinks();
-    if (sinks.empty()) {
+    std::vector<SinkEntry> snapshot;
+    {
+        std::lock_guard lock(SinksMutex());
+        snapshot = Sinks();
+    }
+    if (snapshot.empty()) {
         std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
                      static_cast<int>(line.size()), line.data());
         return;
     }
-    // A sink may remove itself while it runs.
-    auto snapshot = sinks;
+    // Sinks run outside the lock: a sink may remove itself while it runs.
     for (auto& entry : snapshot)
         entry.sink(level, line);
 }
@@ -44,12 +54,14 @@ void Log::Error(std::string_view line) {
 }
 
 int Log::AddSink(Sink sink) {
+    std::lock_guard lock(SinksMutex());
     int id = NextSinkId()++;
     Sinks().push_back({id, std::move(sink)});
     return id;
 }
 
 void Log::RemoveSink(int id) {
+    std::lock_guard lock(SinksMutex());
     auto& sinks = Sinks();
     std::erase_if(sinks, [id](const SinkEntry& e) { return e.id == id; });
 }
