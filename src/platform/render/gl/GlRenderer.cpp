@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string>
 #include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -64,7 +65,9 @@ void main() {
 
 // The ground (variation above 0) is grass with drier patches, bare soil and rock on steep slopes and
 // heights, each broken up by noise at a large and a small scale. Far surfaces fade into the haze.
-const char* kFragmentShader = R"(#version 300 es
+// The ground is its own build of the program (GROUND defined): the rasteriser shades every branch of
+// a pixel block, so a branch on the variation would cost every prop the ground's three lookups.
+const char* kFragmentShader = R"(
 precision highp float;
 in vec3 vNormal;
 in vec4 vColor;
@@ -85,7 +88,8 @@ void main() {
     float diffuse = abs(dot(n, -uLightDirection));
     vec3 light = mix(uAmbient + uLightColor * diffuse, vec3(1.0), vEmission);
     vec3 colour = vColor.rgb;
-    if (vVariation > 0.0) {
+#ifdef GROUND
+    {
         vec2 p = vWorld.xz;
         float broad = texture(uNoise, p * 0.017).r;
         float fine = texture(uNoise, p * 0.13 + 0.5).r;
@@ -101,6 +105,7 @@ void main() {
         vec3 ground = mix(mix(grass, soil, bare), rock, clamp(stone, 0.0, 1.0)) * (0.86 + 0.28 * grain);
         colour = mix(colour, ground, min(vVariation, 1.0));
     }
+#endif
     colour *= light;
     if (uHazeDistance > 0.0) {
         float far = 1.0 - exp2(-length(vWorld - uEye) / uHazeDistance);
@@ -263,8 +268,8 @@ bool ScalesWithModel(MeshShape s) {
 }  // namespace
 
 struct Renderer::Impl {
-    GLuint program = 0, skyProgram = 0;
-    GLint uViewProjection = -1, uLight = -1;
+    // The scene's program for everything but the ground, and its build for the ground.
+    GLuint program = 0, groundProgram = 0, skyProgram = 0;
     GLuint instanceVbo = 0;
     std::vector<Instance> instances;
     GLint uSkyTop = -1, uSkyHorizon = -1;
@@ -303,9 +308,10 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
-    d.program = gl::LinkProgram(kVertexShader, kFragmentShader);
-    d.uViewProjection = glGetUniformLocation(d.program, "uViewProjection");
-    d.uLight = glGetUniformLocation(d.program, "uLightDirection");
+    const std::string version = "#version 300 es\n";
+    d.program = gl::LinkProgram(kVertexShader, (version + kFragmentShader).c_str());
+    d.groundProgram =
+        gl::LinkProgram(kVertexShader, (version + "#define GROUND 1\n" + kFragmentShader).c_str());
     glGenBuffers(1, &d.instanceVbo);
     d.skyProgram = gl::LinkProgram(kSkyVertexShader, kSkyFragmentShader);
     d.uSkyTop = glGetUniformLocation(d.skyProgram, "uTop");
@@ -338,6 +344,7 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &d.skyVao);
     glDeleteBuffers(1, &d.skyVbo);
     glDeleteProgram(d.program);
+    glDeleteProgram(d.groundProgram);
     glDeleteProgram(d.skyProgram);
 }
 
@@ -374,26 +381,34 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glUseProgram(d.program);
     Matrix4x4 vp =
         ViewProjection(view, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f);
-    glUniformMatrix4fv(d.uViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
     Vector3 light = Math::Normalized(look ? look->lightDirection : lightDirection);
-    glUniform3f(d.uLight, light.x, light.y, light.z);
     // Without a look of its own the scene keeps the plain light: a fixed share lit from every side.
     Color lightColour = look ? look->lightColor : Color(0.6f, 0.6f, 0.6f, 1);
     Color ambient = look ? look->ambient : Color(0.45f, 0.45f, 0.45f, 1);
     const float time = Time::time();
-    glUniform3f(glGetUniformLocation(d.program, "uLightColor"), lightColour.r, lightColour.g, lightColour.b);
-    glUniform3f(glGetUniformLocation(d.program, "uAmbient"), ambient.r, ambient.g, ambient.b);
     Color haze = look ? look->haze : skyHorizon;
-    glUniform3f(glGetUniformLocation(d.program, "uHaze"), haze.r, haze.g, haze.b);
-    glUniform1f(glGetUniformLocation(d.program, "uHazeDistance"), look ? look->hazeDistance : 0.0f);
-    glUniform3f(glGetUniformLocation(d.program, "uEye"), view.position.x, view.position.y, view.position.z);
-    glUniform1f(glGetUniformLocation(d.program, "uTime"), std::fmod(time, 3600.0f));
+    for (GLuint program : {d.groundProgram, d.program}) {
+        glUseProgram(program);
+        auto at = [&](const char* name) { return glGetUniformLocation(program, name); };
+        glUniformMatrix4fv(at("uViewProjection"), 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform3f(at("uLightDirection"), light.x, light.y, light.z);
+        glUniform3f(at("uLightColor"), lightColour.r, lightColour.g, lightColour.b);
+        glUniform3f(at("uAmbient"), ambient.r, ambient.g, ambient.b);
+        glUniform3f(at("uHaze"), haze.r, haze.g, haze.b);
+        glUniform1f(at("uHazeDistance"), look ? look->hazeDistance : 0.0f);
+        glUniform3f(at("uEye"), view.position.x, view.position.y, view.position.z);
+        glUniform1f(at("uTime"), std::fmod(time, 3600.0f));
+        glUniform1i(at("uNoise"), 0);
+    }
+    GLuint current = d.program;
+    auto use = [&](const Instance& instance) {
+        GLuint wanted = instance.variation > 0 ? d.groundProgram : d.program;
+        if (wanted != current) glUseProgram(current = wanted);
+    };
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.sky->NoiseTexture(look ? look->seed : 1));
-    glUniform1i(glGetUniformLocation(d.program, "uNoise"), 0);
 
     const Vector3 forward = view.rotation * Vector3(0, 0, 1);
     const float pixelsPerUnitAtOne =
@@ -427,8 +442,11 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         Instance instance = instanceOf(*r, mesh);
         if (mesh) solid.emplace_back(mesh, instance);
     }
-    std::stable_sort(solid.begin(), solid.end(),
-                     [](const auto& a, const auto& b) { return a.first->vao < b.first->vao; });
+    // The ground goes last: most of it lies behind the props, whose pixels it then skips.
+    std::stable_sort(solid.begin(), solid.end(), [](const auto& a, const auto& b) {
+        return std::make_pair(a.second.variation > 0, a.first->vao) <
+               std::make_pair(b.second.variation > 0, b.first->vao);
+    });
     for (const auto& [mesh, instance] : solid)
         d.instances.push_back(instance);
     std::vector<std::pair<GpuMesh*, Instance>> patches;
@@ -437,8 +455,10 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         Instance instance = instanceOf(*r, mesh);
         if (mesh) patches.emplace_back(mesh, instance);
     }
-    std::stable_sort(patches.begin(), patches.end(),
-                     [](const auto& a, const auto& b) { return a.first->vao < b.first->vao; });
+    std::stable_sort(patches.begin(), patches.end(), [](const auto& a, const auto& b) {
+        return std::make_pair(a.second.variation > 0, a.first->vao) <
+               std::make_pair(b.second.variation > 0, b.first->vao);
+    });
     const std::size_t firstDecal = d.instances.size();
     for (const auto& [mesh, instance] : patches)
         d.instances.push_back(instance);
@@ -474,8 +494,10 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     auto drawGrouped = [&](const std::vector<std::pair<GpuMesh*, Instance>>& items, std::size_t first) {
         for (std::size_t i = 0; i < items.size();) {
             std::size_t j = i;
-            while (j < items.size() && items[j].first == items[i].first)
+            while (j < items.size() && items[j].first == items[i].first &&
+                   (items[j].second.variation > 0) == (items[i].second.variation > 0))
                 ++j;
+            use(items[i].second);
             draw(*items[i].first, first + i, j - i);
             i = j;
         }
@@ -515,6 +537,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
             }
         }
         d.lines.Upload(strip);
+        use(d.instances[firstLine + n]);
         draw(d.lines, firstLine + n, 1);
     }
 
@@ -531,7 +554,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     glBindVertexArray(d.skyVao);
     if (!look) glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glDepthMask(GL_TRUE);
-    glUseProgram(d.program);
+    glUseProgram(current = d.program);
 
     if (!transparentMeshes.empty()) {
         glEnable(GL_BLEND);
@@ -547,6 +570,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
+            use(d.instances[firstTransparent + n]);
             draw(*transparentMeshes[n], firstTransparent + n, 1);
         }
         glDisable(GL_CULL_FACE);
