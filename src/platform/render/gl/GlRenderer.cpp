@@ -28,8 +28,9 @@ namespace engine {
 namespace {
 
 // Meshes are drawn instanced: every renderer of one mesh in one call, each instance bringing its
-// matrices and material.
-const char* kVertexShader = R"(#version 300 es
+// matrices and material. Swaying shapes are their own build of the program (SWAY defined): the
+// rasteriser runs every branch for every vertex, and the sines are most of a vertex's cost.
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
@@ -51,13 +52,15 @@ void main() {
     vEmission = aEmission;
     vVariation = aVariation;
     vec4 world = aModel * vec4(aPosition, 1.0);
-    if (aSway > 0.0) {
+#ifdef SWAY
+    {
         // The top of the shape moves, its foot stays; neighbours sway out of step.
         float bend = aSway * 0.08 * clamp(aPosition.y + 0.5, 0.0, 1.0);
         float phase = uTime * 1.7 + aModel[3].x * 0.9 + aModel[3].z * 0.6;
         world.x += bend * (sin(phase) + 0.4 * sin(phase * 2.3));
         world.z += bend * 0.5 * sin(phase * 1.3 + 1.0);
     }
+#endif
     vWorld = world.xyz;
     gl_Position = uViewProjection * world;
 }
@@ -138,6 +141,13 @@ Instance MakeInstance(const Matrix4x4& model, const Material& material) {
     i.variation = material.variation;
     i.sway = material.sway;
     return i;
+}
+
+enum Build { kSwayBuild = 1, kGroundBuild = 2 };
+
+// Which build of the scene's program draws an instance.
+int ProgramFor(const Instance& i) {
+    return (i.sway > 0 ? kSwayBuild : 0) | (i.variation > 0 ? kGroundBuild : 0);
 }
 
 // Points the bound vertex array's instance attributes at instance `first` of the bound buffer.
@@ -268,8 +278,9 @@ bool ScalesWithModel(MeshShape s) {
 }  // namespace
 
 struct Renderer::Impl {
-    // The scene's program for everything but the ground, and its build for the ground.
-    GLuint program = 0, groundProgram = 0, skyProgram = 0;
+    // The scene's program in its builds, by ProgramFor.
+    GLuint programs[4] = {0, 0, 0, 0};
+    GLuint skyProgram = 0;
     GLuint instanceVbo = 0;
     std::vector<Instance> instances;
     GLint uSkyTop = -1, uSkyHorizon = -1;
@@ -308,10 +319,13 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
-    const std::string version = "#version 300 es\n";
-    d.program = gl::LinkProgram(kVertexShader, (version + kFragmentShader).c_str());
-    d.groundProgram =
-        gl::LinkProgram(kVertexShader, (version + "#define GROUND 1\n" + kFragmentShader).c_str());
+    for (int kind = 0; kind < 4; ++kind) {
+        std::string defines = "#version 300 es\n";
+        if (kind & kSwayBuild) defines += "#define SWAY 1\n";
+        if (kind & kGroundBuild) defines += "#define GROUND 1\n";
+        d.programs[kind] =
+            gl::LinkProgram((defines + kVertexShader).c_str(), (defines + kFragmentShader).c_str());
+    }
     glGenBuffers(1, &d.instanceVbo);
     d.skyProgram = gl::LinkProgram(kSkyVertexShader, kSkyFragmentShader);
     d.uSkyTop = glGetUniformLocation(d.skyProgram, "uTop");
@@ -343,8 +357,8 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &d.instanceVbo);
     glDeleteVertexArrays(1, &d.skyVao);
     glDeleteBuffers(1, &d.skyVbo);
-    glDeleteProgram(d.program);
-    glDeleteProgram(d.groundProgram);
+    for (GLuint program : d.programs)
+        glDeleteProgram(program);
     glDeleteProgram(d.skyProgram);
 }
 
@@ -389,7 +403,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     Color ambient = look ? look->ambient : Color(0.45f, 0.45f, 0.45f, 1);
     const float time = Time::time();
     Color haze = look ? look->haze : skyHorizon;
-    for (GLuint program : {d.groundProgram, d.program}) {
+    for (GLuint program : d.programs) {
         glUseProgram(program);
         auto at = [&](const char* name) { return glGetUniformLocation(program, name); };
         glUniformMatrix4fv(at("uViewProjection"), 1, GL_FALSE, glm::value_ptr(vp));
@@ -402,9 +416,9 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         glUniform1f(at("uTime"), std::fmod(time, 3600.0f));
         glUniform1i(at("uNoise"), 0);
     }
-    GLuint current = d.program;
+    GLuint current = d.programs[3];
     auto use = [&](const Instance& instance) {
-        GLuint wanted = instance.variation > 0 ? d.groundProgram : d.program;
+        GLuint wanted = d.programs[ProgramFor(instance)];
         if (wanted != current) glUseProgram(current = wanted);
     };
     glActiveTexture(GL_TEXTURE0);
@@ -443,10 +457,11 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         if (mesh) solid.emplace_back(mesh, instance);
     }
     // The ground goes last: most of it lies behind the props, whose pixels it then skips.
-    std::stable_sort(solid.begin(), solid.end(), [](const auto& a, const auto& b) {
-        return std::make_pair(a.second.variation > 0, a.first->vao) <
-               std::make_pair(b.second.variation > 0, b.first->vao);
-    });
+    auto byBuildAndMesh = [](const auto& a, const auto& b) {
+        return std::make_pair(ProgramFor(a.second), a.first->vao) <
+               std::make_pair(ProgramFor(b.second), b.first->vao);
+    };
+    std::stable_sort(solid.begin(), solid.end(), byBuildAndMesh);
     for (const auto& [mesh, instance] : solid)
         d.instances.push_back(instance);
     std::vector<std::pair<GpuMesh*, Instance>> patches;
@@ -455,10 +470,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         Instance instance = instanceOf(*r, mesh);
         if (mesh) patches.emplace_back(mesh, instance);
     }
-    std::stable_sort(patches.begin(), patches.end(), [](const auto& a, const auto& b) {
-        return std::make_pair(a.second.variation > 0, a.first->vao) <
-               std::make_pair(b.second.variation > 0, b.first->vao);
-    });
+    std::stable_sort(patches.begin(), patches.end(), byBuildAndMesh);
     const std::size_t firstDecal = d.instances.size();
     for (const auto& [mesh, instance] : patches)
         d.instances.push_back(instance);
@@ -495,7 +507,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         for (std::size_t i = 0; i < items.size();) {
             std::size_t j = i;
             while (j < items.size() && items[j].first == items[i].first &&
-                   (items[j].second.variation > 0) == (items[i].second.variation > 0))
+                   ProgramFor(items[j].second) == ProgramFor(items[i].second))
                 ++j;
             use(items[i].second);
             draw(*items[i].first, first + i, j - i);
@@ -554,7 +566,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     glBindVertexArray(d.skyVao);
     if (!look) glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glDepthMask(GL_TRUE);
-    glUseProgram(current = d.program);
+    glUseProgram(current = d.programs[0]);
 
     if (!transparentMeshes.empty()) {
         glEnable(GL_BLEND);
