@@ -150,6 +150,14 @@ int ProgramFor(const Instance& i) {
     return (i.sway > 0 ? kSwayBuild : 0) | (i.variation > 0 ? kGroundBuild : 0);
 }
 
+// A mirroring model matrix turns the winding of the mesh's faces.
+bool Mirrored(const Instance& i) {
+    const float* m = i.model;
+    return m[0] * (m[5] * m[10] - m[6] * m[9]) - m[4] * (m[1] * m[10] - m[2] * m[9]) +
+               m[8] * (m[1] * m[6] - m[2] * m[5]) <
+           0;
+}
+
 // Points the bound vertex array's instance attributes at instance `first` of the bound buffer.
 void PointInstances(std::size_t first) {
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
@@ -191,6 +199,8 @@ void main() { outColor = mix(uHorizon, uTop, clamp(vHeight, 0.0, 1.0)); }
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    // Its outside faces wind clockwise and hide its inside.
+    bool closed = false;
 
     void Upload(const Mesh& mesh) {
         if (!vao) {
@@ -298,12 +308,14 @@ struct Renderer::Impl {
         if (ScalesWithModel(r.shape)) {
             auto [it, fresh] = unitMeshes.try_emplace({r.shape, detail});
             if (fresh) it->second.Upload(BuildShape(r, detail));
+            it->second.closed = r.shape != MeshShape::Plane;
             return it->second;
         }
         if (r.shape == MeshShape::Capsule) {
             auto key = std::make_tuple(detail, r.size.x, r.size.y, r.size.z);
             auto [it, fresh] = capsules.try_emplace(key);
             if (fresh) it->second.Upload(BuildShape(r, detail));
+            it->second.closed = true;
             return it->second;
         }
         // Rebuilt whenever the heights, grid or size change.
@@ -458,8 +470,8 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     }
     // The ground goes last: most of it lies behind the props, whose pixels it then skips.
     auto byBuildAndMesh = [](const auto& a, const auto& b) {
-        return std::make_pair(ProgramFor(a.second), a.first->vao) <
-               std::make_pair(ProgramFor(b.second), b.first->vao);
+        return std::make_tuple(ProgramFor(a.second), a.first->vao, Mirrored(a.second)) <
+               std::make_tuple(ProgramFor(b.second), b.first->vao, Mirrored(b.second));
     };
     std::stable_sort(solid.begin(), solid.end(), byBuildAndMesh);
     for (const auto& [mesh, instance] : solid)
@@ -503,24 +515,37 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
     };
-    auto drawGrouped = [&](const std::vector<std::pair<GpuMesh*, Instance>>& items, std::size_t first) {
+    auto drawGrouped = [&](const std::vector<std::pair<GpuMesh*, Instance>>& items, std::size_t first,
+                           bool cull) {
         for (std::size_t i = 0; i < items.size();) {
             std::size_t j = i;
             while (j < items.size() && items[j].first == items[i].first &&
-                   ProgramFor(items[j].second) == ProgramFor(items[i].second))
+                   ProgramFor(items[j].second) == ProgramFor(items[i].second) &&
+                   Mirrored(items[j].second) == Mirrored(items[i].second))
                 ++j;
             use(items[i].second);
+            // An opaque closed shape's back faces are always covered by its front: not setting them
+            // up spares the rasteriser's setup, done on one thread, half of each shape's triangles.
+            // (Blended shapes show both sides.)
+            if (cull && items[i].first->closed) {
+                glEnable(GL_CULL_FACE);
+                glFrontFace(Mirrored(items[i].second) ? GL_CCW : GL_CW);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
             draw(*items[i].first, first + i, j - i);
             i = j;
         }
     };
-    drawGrouped(solid, 0);
+    glCullFace(GL_BACK);
+    drawGrouped(solid, 0, true);
+    glDisable(GL_CULL_FACE);
     if (!patches.empty()) {
         // Flat on the ground and all alike: their order does not matter.
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawGrouped(patches, firstDecal);
+        drawGrouped(patches, firstDecal, false);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
