@@ -42,9 +42,10 @@ layout(location = 12) in float aSway;
 uniform mat4 uViewProjection;
 uniform float uTime;
 out vec3 vNormal;
-out vec4 vColor;
-out float vEmission;
-out float vVariation;
+// Constant over an instance: flat spares the rasteriser interpolating them.
+flat out vec4 vColor;
+flat out float vEmission;
+flat out float vVariation;
 out vec3 vWorld;
 void main() {
     vNormal = aNormalMatrix * aNormal;
@@ -73,9 +74,9 @@ void main() {
 const char* kFragmentShader = R"(
 precision highp float;
 in vec3 vNormal;
-in vec4 vColor;
-in float vEmission;
-in float vVariation;
+flat in vec4 vColor;
+flat in float vEmission;
+flat in float vVariation;
 in vec3 vWorld;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
