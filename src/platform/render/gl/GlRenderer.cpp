@@ -602,14 +602,22 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         // terrain stay visible from both sides.
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
-        for (std::size_t n = 0; n < transparentMeshes.size(); ++n) {
+        // Neighbours in the order that share a mesh and a build go in one call: instances are drawn
+        // in turn, so they blend as they would one by one (the preview's dots are such a run).
+        for (std::size_t n = 0; n < transparentMeshes.size();) {
+            const Instance& instance = d.instances[firstTransparent + n];
+            std::size_t end = n + 1;
+            while (end < transparentMeshes.size() && transparentMeshes[end] == transparentMeshes[n] &&
+                   ProgramFor(d.instances[firstTransparent + end]) == ProgramFor(instance))
+                ++end;
             MeshShape shape = shownTransparent[n]->shape;
             if (shape == MeshShape::Plane || shape == MeshShape::Terrain)
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            use(d.instances[firstTransparent + n]);
-            draw(*transparentMeshes[n], firstTransparent + n, 1);
+            use(instance);
+            draw(*transparentMeshes[n], firstTransparent + n, end - n);
+            n = end;
         }
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
