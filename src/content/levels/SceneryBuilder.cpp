@@ -38,6 +38,8 @@ private:
     std::uint32_t state_;
 };
 
+// Suns stand within about 25 degrees of the duel camera's heading (+z) and below the top of the
+// narrowest level's view, so landscape screens show them round, away from the edges.
 void SetLook(engine::SkyLook& look, Scenery::Palette palette) {
     switch (palette) {
         case Scenery::Palette::Morning:
@@ -47,7 +49,7 @@ void SetLook(engine::SkyLook& look, Scenery::Palette palette) {
             look.hills[0] = {0.74f, 0.7f, 0.78f, 1};
             look.hills[1] = {0.56f, 0.58f, 0.64f, 1};
             look.hills[2] = {0.38f, 0.47f, 0.42f, 1};
-            look.sunDirection = {0.55f, 0.2f, 0.8f};
+            look.sunDirection = {0.239f, 0.174f, 0.956f};
             look.sunColor = {1, 0.88f, 0.66f, 1};
             look.cloudColor = {1, 0.93f, 0.88f, 1};
             look.cloudCover = 0.35f;
@@ -56,7 +58,8 @@ void SetLook(engine::SkyLook& look, Scenery::Palette palette) {
             look.ambient = {0.42f, 0.44f, 0.5f, 1};
             break;
         case Scenery::Palette::Noon:
-            break;  // the look's own defaults
+            look.sunDirection = {-0.3f, 0.242f, 0.923f};
+            break;  // otherwise the look's own defaults
         case Scenery::Palette::Dusk:
             look.top = {0.2f, 0.2f, 0.42f, 1};
             look.horizon = {1, 0.58f, 0.34f, 1};
@@ -64,7 +67,7 @@ void SetLook(engine::SkyLook& look, Scenery::Palette palette) {
             look.hills[0] = {0.58f, 0.4f, 0.46f, 1};
             look.hills[1] = {0.41f, 0.29f, 0.38f, 1};
             look.hills[2] = {0.26f, 0.2f, 0.27f, 1};
-            look.sunDirection = {-0.5f, 0.07f, 0.86f};
+            look.sunDirection = {-0.406f, 0.07f, 0.911f};
             look.sunColor = {1, 0.72f, 0.38f, 1};
             look.sunSize = 2.8f;
             look.cloudColor = {1, 0.64f, 0.5f, 1};
@@ -80,7 +83,7 @@ void SetLook(engine::SkyLook& look, Scenery::Palette palette) {
             look.hills[0] = {0.11f, 0.14f, 0.24f, 1};
             look.hills[1] = {0.08f, 0.1f, 0.18f, 1};
             look.hills[2] = {0.05f, 0.07f, 0.12f, 1};
-            look.sunDirection = {0.4f, 0.42f, 0.8f};
+            look.sunDirection = {0.325f, 0.309f, 0.894f};
             look.sunColor = {0.96f, 0.95f, 0.84f, 1};
             look.sunSize = 2.6f;
             look.night = true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string>
 #include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -27,8 +28,9 @@ namespace engine {
 namespace {
 
 // Meshes are drawn instanced: every renderer of one mesh in one call, each instance bringing its
-// matrices and material.
-const char* kVertexShader = R"(#version 300 es
+// matrices and material. Swaying shapes are their own build of the program (SWAY defined): the
+// rasteriser runs every branch for every vertex, and the sines are most of a vertex's cost.
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
@@ -40,9 +42,10 @@ layout(location = 12) in float aSway;
 uniform mat4 uViewProjection;
 uniform float uTime;
 out vec3 vNormal;
-out vec4 vColor;
-out float vEmission;
-out float vVariation;
+// Constant over an instance: flat spares the rasteriser interpolating them.
+flat out vec4 vColor;
+flat out float vEmission;
+flat out float vVariation;
 out vec3 vWorld;
 void main() {
     vNormal = aNormalMatrix * aNormal;
@@ -50,13 +53,15 @@ void main() {
     vEmission = aEmission;
     vVariation = aVariation;
     vec4 world = aModel * vec4(aPosition, 1.0);
-    if (aSway > 0.0) {
+#ifdef SWAY
+    {
         // The top of the shape moves, its foot stays; neighbours sway out of step.
         float bend = aSway * 0.08 * clamp(aPosition.y + 0.5, 0.0, 1.0);
         float phase = uTime * 1.7 + aModel[3].x * 0.9 + aModel[3].z * 0.6;
         world.x += bend * (sin(phase) + 0.4 * sin(phase * 2.3));
         world.z += bend * 0.5 * sin(phase * 1.3 + 1.0);
     }
+#endif
     vWorld = world.xyz;
     gl_Position = uViewProjection * world;
 }
@@ -64,12 +69,14 @@ void main() {
 
 // The ground (variation above 0) is grass with drier patches, bare soil and rock on steep slopes and
 // heights, each broken up by noise at a large and a small scale. Far surfaces fade into the haze.
-const char* kFragmentShader = R"(#version 300 es
+// The ground is its own build of the program (GROUND defined): the rasteriser shades every branch of
+// a pixel block, so a branch on the variation would cost every prop the ground's three lookups.
+const char* kFragmentShader = R"(
 precision highp float;
 in vec3 vNormal;
-in vec4 vColor;
-in float vEmission;
-in float vVariation;
+flat in vec4 vColor;
+flat in float vEmission;
+flat in float vVariation;
 in vec3 vWorld;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -85,7 +92,8 @@ void main() {
     float diffuse = abs(dot(n, -uLightDirection));
     vec3 light = mix(uAmbient + uLightColor * diffuse, vec3(1.0), vEmission);
     vec3 colour = vColor.rgb;
-    if (vVariation > 0.0) {
+#ifdef GROUND
+    {
         vec2 p = vWorld.xz;
         float broad = texture(uNoise, p * 0.017).r;
         float fine = texture(uNoise, p * 0.13 + 0.5).r;
@@ -101,6 +109,7 @@ void main() {
         vec3 ground = mix(mix(grass, soil, bare), rock, clamp(stone, 0.0, 1.0)) * (0.86 + 0.28 * grain);
         colour = mix(colour, ground, min(vVariation, 1.0));
     }
+#endif
     colour *= light;
     if (uHazeDistance > 0.0) {
         float far = 1.0 - exp2(-length(vWorld - uEye) / uHazeDistance);
@@ -133,6 +142,21 @@ Instance MakeInstance(const Matrix4x4& model, const Material& material) {
     i.variation = material.variation;
     i.sway = material.sway;
     return i;
+}
+
+enum Build { kSwayBuild = 1, kGroundBuild = 2 };
+
+// Which build of the scene's program draws an instance.
+int ProgramFor(const Instance& i) {
+    return (i.sway > 0 ? kSwayBuild : 0) | (i.variation > 0 ? kGroundBuild : 0);
+}
+
+// A mirroring model matrix turns the winding of the mesh's faces.
+bool Mirrored(const Instance& i) {
+    const float* m = i.model;
+    return m[0] * (m[5] * m[10] - m[6] * m[9]) - m[4] * (m[1] * m[10] - m[2] * m[9]) +
+               m[8] * (m[1] * m[6] - m[2] * m[5]) <
+           0;
 }
 
 // Points the bound vertex array's instance attributes at instance `first` of the bound buffer.
@@ -176,6 +200,8 @@ void main() { outColor = mix(uHorizon, uTop, clamp(vHeight, 0.0, 1.0)); }
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    // Its outside faces wind clockwise and hide its inside.
+    bool closed = false;
 
     void Upload(const Mesh& mesh) {
         if (!vao) {
@@ -263,8 +289,9 @@ bool ScalesWithModel(MeshShape s) {
 }  // namespace
 
 struct Renderer::Impl {
-    GLuint program = 0, skyProgram = 0;
-    GLint uViewProjection = -1, uLight = -1;
+    // The scene's program in its builds, by ProgramFor.
+    GLuint programs[4] = {0, 0, 0, 0};
+    GLuint skyProgram = 0;
     GLuint instanceVbo = 0;
     std::vector<Instance> instances;
     GLint uSkyTop = -1, uSkyHorizon = -1;
@@ -282,12 +309,14 @@ struct Renderer::Impl {
         if (ScalesWithModel(r.shape)) {
             auto [it, fresh] = unitMeshes.try_emplace({r.shape, detail});
             if (fresh) it->second.Upload(BuildShape(r, detail));
+            it->second.closed = r.shape != MeshShape::Plane;
             return it->second;
         }
         if (r.shape == MeshShape::Capsule) {
             auto key = std::make_tuple(detail, r.size.x, r.size.y, r.size.z);
             auto [it, fresh] = capsules.try_emplace(key);
             if (fresh) it->second.Upload(BuildShape(r, detail));
+            it->second.closed = true;
             return it->second;
         }
         // Rebuilt whenever the heights, grid or size change.
@@ -303,9 +332,13 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
-    d.program = gl::LinkProgram(kVertexShader, kFragmentShader);
-    d.uViewProjection = glGetUniformLocation(d.program, "uViewProjection");
-    d.uLight = glGetUniformLocation(d.program, "uLightDirection");
+    for (int kind = 0; kind < 4; ++kind) {
+        std::string defines = "#version 300 es\n";
+        if (kind & kSwayBuild) defines += "#define SWAY 1\n";
+        if (kind & kGroundBuild) defines += "#define GROUND 1\n";
+        d.programs[kind] =
+            gl::LinkProgram((defines + kVertexShader).c_str(), (defines + kFragmentShader).c_str());
+    }
     glGenBuffers(1, &d.instanceVbo);
     d.skyProgram = gl::LinkProgram(kSkyVertexShader, kSkyFragmentShader);
     d.uSkyTop = glGetUniformLocation(d.skyProgram, "uTop");
@@ -337,7 +370,8 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &d.instanceVbo);
     glDeleteVertexArrays(1, &d.skyVao);
     glDeleteBuffers(1, &d.skyVbo);
-    glDeleteProgram(d.program);
+    for (GLuint program : d.programs)
+        glDeleteProgram(program);
     glDeleteProgram(d.skyProgram);
 }
 
@@ -374,26 +408,34 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glUseProgram(d.program);
     Matrix4x4 vp =
         ViewProjection(view, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f);
-    glUniformMatrix4fv(d.uViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
     Vector3 light = Math::Normalized(look ? look->lightDirection : lightDirection);
-    glUniform3f(d.uLight, light.x, light.y, light.z);
     // Without a look of its own the scene keeps the plain light: a fixed share lit from every side.
     Color lightColour = look ? look->lightColor : Color(0.6f, 0.6f, 0.6f, 1);
     Color ambient = look ? look->ambient : Color(0.45f, 0.45f, 0.45f, 1);
     const float time = Time::time();
-    glUniform3f(glGetUniformLocation(d.program, "uLightColor"), lightColour.r, lightColour.g, lightColour.b);
-    glUniform3f(glGetUniformLocation(d.program, "uAmbient"), ambient.r, ambient.g, ambient.b);
     Color haze = look ? look->haze : skyHorizon;
-    glUniform3f(glGetUniformLocation(d.program, "uHaze"), haze.r, haze.g, haze.b);
-    glUniform1f(glGetUniformLocation(d.program, "uHazeDistance"), look ? look->hazeDistance : 0.0f);
-    glUniform3f(glGetUniformLocation(d.program, "uEye"), view.position.x, view.position.y, view.position.z);
-    glUniform1f(glGetUniformLocation(d.program, "uTime"), std::fmod(time, 3600.0f));
+    for (GLuint program : d.programs) {
+        glUseProgram(program);
+        auto at = [&](const char* name) { return glGetUniformLocation(program, name); };
+        glUniformMatrix4fv(at("uViewProjection"), 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform3f(at("uLightDirection"), light.x, light.y, light.z);
+        glUniform3f(at("uLightColor"), lightColour.r, lightColour.g, lightColour.b);
+        glUniform3f(at("uAmbient"), ambient.r, ambient.g, ambient.b);
+        glUniform3f(at("uHaze"), haze.r, haze.g, haze.b);
+        glUniform1f(at("uHazeDistance"), look ? look->hazeDistance : 0.0f);
+        glUniform3f(at("uEye"), view.position.x, view.position.y, view.position.z);
+        glUniform1f(at("uTime"), std::fmod(time, 3600.0f));
+        glUniform1i(at("uNoise"), 0);
+    }
+    GLuint current = d.programs[3];
+    auto use = [&](const Instance& instance) {
+        GLuint wanted = d.programs[ProgramFor(instance)];
+        if (wanted != current) glUseProgram(current = wanted);
+    };
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.sky->NoiseTexture(look ? look->seed : 1));
-    glUniform1i(glGetUniformLocation(d.program, "uNoise"), 0);
 
     const Vector3 forward = view.rotation * Vector3(0, 0, 1);
     const float pixelsPerUnitAtOne =
@@ -427,8 +469,12 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         Instance instance = instanceOf(*r, mesh);
         if (mesh) solid.emplace_back(mesh, instance);
     }
-    std::stable_sort(solid.begin(), solid.end(),
-                     [](const auto& a, const auto& b) { return a.first->vao < b.first->vao; });
+    // The ground goes last: most of it lies behind the props, whose pixels it then skips.
+    auto byBuildAndMesh = [](const auto& a, const auto& b) {
+        return std::make_tuple(ProgramFor(a.second), a.first->vao, Mirrored(a.second)) <
+               std::make_tuple(ProgramFor(b.second), b.first->vao, Mirrored(b.second));
+    };
+    std::stable_sort(solid.begin(), solid.end(), byBuildAndMesh);
     for (const auto& [mesh, instance] : solid)
         d.instances.push_back(instance);
     std::vector<std::pair<GpuMesh*, Instance>> patches;
@@ -437,8 +483,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         Instance instance = instanceOf(*r, mesh);
         if (mesh) patches.emplace_back(mesh, instance);
     }
-    std::stable_sort(patches.begin(), patches.end(),
-                     [](const auto& a, const auto& b) { return a.first->vao < b.first->vao; });
+    std::stable_sort(patches.begin(), patches.end(), byBuildAndMesh);
     const std::size_t firstDecal = d.instances.size();
     for (const auto& [mesh, instance] : patches)
         d.instances.push_back(instance);
@@ -471,22 +516,37 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
     };
-    auto drawGrouped = [&](const std::vector<std::pair<GpuMesh*, Instance>>& items, std::size_t first) {
+    auto drawGrouped = [&](const std::vector<std::pair<GpuMesh*, Instance>>& items, std::size_t first,
+                           bool cull) {
         for (std::size_t i = 0; i < items.size();) {
             std::size_t j = i;
-            while (j < items.size() && items[j].first == items[i].first)
+            while (j < items.size() && items[j].first == items[i].first &&
+                   ProgramFor(items[j].second) == ProgramFor(items[i].second) &&
+                   Mirrored(items[j].second) == Mirrored(items[i].second))
                 ++j;
+            use(items[i].second);
+            // An opaque closed shape's back faces are always covered by its front: not setting them
+            // up spares the rasteriser's setup, done on one thread, half of each shape's triangles.
+            // (Blended shapes show both sides.)
+            if (cull && items[i].first->closed) {
+                glEnable(GL_CULL_FACE);
+                glFrontFace(Mirrored(items[i].second) ? GL_CCW : GL_CW);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
             draw(*items[i].first, first + i, j - i);
             i = j;
         }
     };
-    drawGrouped(solid, 0);
+    glCullFace(GL_BACK);
+    drawGrouped(solid, 0, true);
+    glDisable(GL_CULL_FACE);
     if (!patches.empty()) {
         // Flat on the ground and all alike: their order does not matter.
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawGrouped(patches, firstDecal);
+        drawGrouped(patches, firstDecal, false);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -515,6 +575,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
             }
         }
         d.lines.Upload(strip);
+        use(d.instances[firstLine + n]);
         draw(d.lines, firstLine + n, 1);
     }
 
@@ -531,7 +592,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     glBindVertexArray(d.skyVao);
     if (!look) glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glDepthMask(GL_TRUE);
-    glUseProgram(d.program);
+    glUseProgram(current = d.programs[0]);
 
     if (!transparentMeshes.empty()) {
         glEnable(GL_BLEND);
@@ -541,13 +602,22 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         // terrain stay visible from both sides.
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
-        for (std::size_t n = 0; n < transparentMeshes.size(); ++n) {
+        // Neighbours in the order that share a mesh and a build go in one call: instances are drawn
+        // in turn, so they blend as they would one by one (the preview's dots are such a run).
+        for (std::size_t n = 0; n < transparentMeshes.size();) {
+            const Instance& instance = d.instances[firstTransparent + n];
+            std::size_t end = n + 1;
+            while (end < transparentMeshes.size() && transparentMeshes[end] == transparentMeshes[n] &&
+                   ProgramFor(d.instances[firstTransparent + end]) == ProgramFor(instance))
+                ++end;
             MeshShape shape = shownTransparent[n]->shape;
             if (shape == MeshShape::Plane || shape == MeshShape::Terrain)
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            draw(*transparentMeshes[n], firstTransparent + n, 1);
+            use(instance);
+            draw(*transparentMeshes[n], firstTransparent + n, end - n);
+            n = end;
         }
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);

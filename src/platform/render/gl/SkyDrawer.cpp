@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -28,9 +29,9 @@ void main() {
 )";
 
 // Hills are three heights (sines of elevation) per compass direction (a strip texture, farthest layer
-// in red); clouds are the
-// noise seen on a plane overhead, at two sizes.
-const char* kFragmentShader = R"(#version 300 es
+// in red); clouds are the noise seen on a plane overhead, at two sizes. Day and night are two builds
+// of the program (NIGHT defined or not): the rasteriser shades both sides of a branch.
+const char* kFragmentShader = R"(
 precision highp float;
 in vec3 vRay;
 uniform sampler2D uNoise;
@@ -43,7 +44,6 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uCloudColor;
 uniform float uSunCos;
-uniform float uNight;
 uniform float uCloudEdge;
 uniform vec2 uDrift;
 out vec4 outColor;
@@ -69,11 +69,14 @@ void main() {
     vec3 sky = mix(uHorizon, uTop, sqrt(clamp(el / 0.7, 0.0, 1.0)));
     float s = dot(dir, uSunDirection);
     float disc = smoothstep(uSunCos - 0.00012, uSunCos + 0.00012, s);
-    if (uNight < 0.5) {
+#ifndef NIGHT
+    {
         float toward = max(s, 0.0);
         sky += uSunColor * (0.4 * pow(toward, 60.0) + 0.12 * pow(toward, 5.0));
         sky = mix(sky, uSunColor * 1.15, disc);
-    } else {
+    }
+#else
+    {
         // Stars: one cell in many lit, a pixel or two across.
         vec2 cell = floor(vec2(az * 2600.0, el * 420.0));
         float star = texture(uNoise, cell * vec2(0.0137, 0.0291) + fract(cell.yx * 0.618)).r;
@@ -85,6 +88,7 @@ void main() {
         sky += uSunColor * 0.25 * pow(max(s, 0.0), 200.0);
         sky = mix(sky, uSunColor, disc * (1.0 - inShade * 0.85));
     }
+#endif
     {
         vec2 p = dir.xz / (el + 0.1) * 0.3 + uDrift;
         float c = 0.62 * texture(uNoise, p * 0.21).r + 0.38 * texture(uNoise, p * 0.83 + 0.37).r;
@@ -129,9 +133,9 @@ constexpr int kNoiseSize = 128, kHillSamples = 2048;
 }  // namespace
 
 SkyDrawer::SkyDrawer() {
-    program_ = gl::LinkProgram(kVertexShader, kFragmentShader);
-    uInverse_ = glGetUniformLocation(program_, "uInverseViewProjection");
-    uEye_ = glGetUniformLocation(program_, "uEye");
+    const std::string version = "#version 300 es\n";
+    programs_[0] = gl::LinkProgram(kVertexShader, (version + kFragmentShader).c_str());
+    programs_[1] = gl::LinkProgram(kVertexShader, (version + "#define NIGHT 1\n" + kFragmentShader).c_str());
     const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -150,7 +154,8 @@ SkyDrawer::~SkyDrawer() {
     glDeleteTextures(1, &hills_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
-    glDeleteProgram(program_);
+    for (GLuint program : programs_)
+        glDeleteProgram(program);
 }
 
 void SkyDrawer::Build(std::uint32_t seed) {
@@ -224,12 +229,14 @@ GLuint SkyDrawer::NoiseTexture(std::uint32_t seed) {
 void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x4& viewProjection,
                      float time) {
     NoiseTexture(look.seed);
-    glUseProgram(program_);
+    const GLuint program = programs_[look.night ? 1 : 0];
+    glUseProgram(program);
     Matrix4x4 inverse = glm::inverse(viewProjection);
-    glUniformMatrix4fv(uInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
-    glUniform3f(uEye_, view.position.x, view.position.y, view.position.z);
+    glUniformMatrix4fv(glGetUniformLocation(program, "uInverseViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(inverse));
+    glUniform3f(glGetUniformLocation(program, "uEye"), view.position.x, view.position.y, view.position.z);
     auto colour = [&](const char* name, Color c) {
-        glUniform3f(glGetUniformLocation(program_, name), c.r, c.g, c.b);
+        glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b);
     };
     colour("uTop", look.top);
     colour("uHorizon", look.horizon);
@@ -240,22 +247,21 @@ void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x
     colour("uSunColor", look.sunColor);
     colour("uCloudColor", look.cloudColor);
     Vector3 sun = Math::Normalized(look.sunDirection);
-    glUniform3f(glGetUniformLocation(program_, "uSunDirection"), sun.x, sun.y, sun.z);
-    glUniform1f(glGetUniformLocation(program_, "uSunCos"), std::cos(look.sunSize * Math::kDeg2Rad));
-    glUniform1f(glGetUniformLocation(program_, "uNight"), look.night ? 1.0f : 0.0f);
-    glUniform1f(glGetUniformLocation(program_, "uCloudEdge"),
+    glUniform3f(glGetUniformLocation(program, "uSunDirection"), sun.x, sun.y, sun.z);
+    glUniform1f(glGetUniformLocation(program, "uSunCos"), std::cos(look.sunSize * Math::kDeg2Rad));
+    glUniform1f(glGetUniformLocation(program, "uCloudEdge"),
                 0.78f - 0.45f * std::clamp(look.cloudCover, 0.0f, 1.0f));
     // Wrapped where both cloud sizes repeat whole tiles, so long games keep the lookups precise.
     auto wrap = [](double v) { return static_cast<float>(v - std::floor(v / 100) * 100); };
     Vector2 drift(wrap(static_cast<double>(look.wind.x) * time),
                   wrap(static_cast<double>(look.wind.y) * time));
-    glUniform2f(glGetUniformLocation(program_, "uDrift"), drift.x, drift.y);
+    glUniform2f(glGetUniformLocation(program, "uDrift"), drift.x, drift.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, noise_);
-    glUniform1i(glGetUniformLocation(program_, "uNoise"), 0);
+    glUniform1i(glGetUniformLocation(program, "uNoise"), 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, hills_);
-    glUniform1i(glGetUniformLocation(program_, "uHills"), 1);
+    glUniform1i(glGetUniformLocation(program, "uHills"), 1);
     glDepthMask(GL_FALSE);
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

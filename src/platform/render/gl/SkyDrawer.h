@@ -29,8 +29,9 @@ public:
 private:
     void Build(std::uint32_t seed);
 
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, noise_ = 0, hills_ = 0;
-    GLint uInverse_ = -1, uEye_ = -1;
+    // By day and by night.
+    GLuint programs_[2] = {0, 0};
+    GLuint vao_ = 0, vbo_ = 0, noise_ = 0, hills_ = 0;
     bool built_ = false;
     std::uint32_t seed_ = 0;
 };
