@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <new>
 #include <vector>
 
 #if defined(__has_feature)
@@ -42,9 +43,10 @@ public:
     static constexpr std::size_t kGrain = 16;
     static constexpr std::size_t kClasses = 64;  // frames up to 1 KiB; larger ones use the heap
     static constexpr std::size_t kPerChunk = 64;
+    static constexpr std::size_t kLine = 64;
 
     void* Take(std::size_t size) {
-        std::size_t c = (size + kGrain - 1) / kGrain;
+        std::size_t c = Class(size);
         if (c == 0 || c > kClasses) return ::operator new(size);
         Node*& head = free_[c - 1];
         if (!head) Refill(c);
@@ -55,7 +57,7 @@ public:
     }
 
     void Give(void* frame, std::size_t size) noexcept {
-        std::size_t c = (size + kGrain - 1) / kGrain;
+        std::size_t c = Class(size);
         if (c == 0 || c > kClasses) {
             ::operator delete(frame);
             return;
@@ -71,10 +73,21 @@ private:
     struct Node {
         Node* next;
     };
+    struct LineAlignedDelete {
+        void operator()(std::byte* p) const noexcept { ::operator delete[](p, std::align_val_t{kLine}); }
+    };
+
+    // A frame of more than a cache line takes whole lines, from a line boundary: resuming touches its
+    // first bytes and its last ones, and these then lie in as few lines as can be.
+    static std::size_t Class(std::size_t size) {
+        constexpr std::size_t kPerLine = kLine / kGrain;
+        std::size_t c = (size + kGrain - 1) / kGrain;
+        return c > kPerLine ? (c + kPerLine - 1) / kPerLine * kPerLine : c;
+    }
 
     void Refill(std::size_t c) {
         std::size_t bytes = c * kGrain;
-        chunks_.emplace_back(new std::byte[bytes * kPerChunk]);
+        chunks_.emplace_back(new (std::align_val_t{kLine}) std::byte[bytes * kPerChunk]);
         std::byte* base = chunks_.back().get();
         for (std::size_t i = kPerChunk; i-- > 0;) {
             auto* node = reinterpret_cast<Node*>(base + i * bytes);
@@ -85,7 +98,7 @@ private:
     }
 
     Node* free_[kClasses] = {};
-    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    std::vector<std::unique_ptr<std::byte[], LineAlignedDelete>> chunks_;
 };
 
 FramePool& Pool() {
