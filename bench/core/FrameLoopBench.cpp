@@ -118,18 +118,20 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 // The two sides take turns in short rounds, so a busy machine slows both alike; the ratio of each
-// round counts, not the fastest of either side.
+// round counts, not the fastest of either side. Rounds of a few milliseconds, many of them: a
+// preempted round is then one outlier among hundreds and leaves the median where it was.
 int main(int argc, char** argv) {
-    int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
-    constexpr int kFramesPerRound = 100;
+    int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 401;
+    constexpr int kFramesPerRound = 20;
+    constexpr int kWarmUpFrames = 500;
     // The bare side's runtime first: the engine's is then the current one, as a game's is.
     BareWorld bare;
     World engine;
     const float step = Time::fixedDeltaTime();  // exactly one fixed step per frame
     auto engineFrame = [&] { engine.runtime.Frame(step); };
     auto bareFrame = [&] { bare.Frame(); };
-    MicrosecondsPerFrame(kFramesPerRound, engineFrame);  // warm up
-    MicrosecondsPerFrame(kFramesPerRound, bareFrame);
+    MicrosecondsPerFrame(kWarmUpFrames, engineFrame);
+    MicrosecondsPerFrame(kWarmUpFrames, bareFrame);
     std::vector<double> engineTimes, bareTimes, ratios;
     for (int r = 0; r < rounds; ++r) {
         double e = 0, b = 0;

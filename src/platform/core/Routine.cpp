@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <new>
 #include <vector>
 
 #if defined(__has_feature)
@@ -42,9 +43,10 @@ public:
     static constexpr std::size_t kGrain = 16;
     static constexpr std::size_t kClasses = 64;  // frames up to 1 KiB; larger ones use the heap
     static constexpr std::size_t kPerChunk = 64;
+    static constexpr std::size_t kLine = 64;
 
     void* Take(std::size_t size) {
-        std::size_t c = (size + kGrain - 1) / kGrain;
+        std::size_t c = Class(size);
         if (c == 0 || c > kClasses) return ::operator new(size);
         Node*& head = free_[c - 1];
         if (!head) Refill(c);
@@ -55,7 +57,7 @@ public:
     }
 
     void Give(void* frame, std::size_t size) noexcept {
-        std::size_t c = (size + kGrain - 1) / kGrain;
+        std::size_t c = Class(size);
         if (c == 0 || c > kClasses) {
             ::operator delete(frame);
             return;
@@ -71,10 +73,21 @@ private:
     struct Node {
         Node* next;
     };
+    struct LineAlignedDelete {
+        void operator()(std::byte* p) const noexcept { ::operator delete[](p, std::align_val_t{kLine}); }
+    };
+
+    // A frame of more than a cache line takes whole lines, from a line boundary: resuming touches its
+    // first bytes and its last ones, and these then lie in as few lines as can be.
+    static std::size_t Class(std::size_t size) {
+        constexpr std::size_t kPerLine = kLine / kGrain;
+        std::size_t c = (size + kGrain - 1) / kGrain;
+        return c > kPerLine ? (c + kPerLine - 1) / kPerLine * kPerLine : c;
+    }
 
     void Refill(std::size_t c) {
         std::size_t bytes = c * kGrain;
-        chunks_.emplace_back(new std::byte[bytes * kPerChunk]);
+        chunks_.emplace_back(new (std::align_val_t{kLine}) std::byte[bytes * kPerChunk]);
         std::byte* base = chunks_.back().get();
         for (std::size_t i = kPerChunk; i-- > 0;) {
             auto* node = reinterpret_cast<Node*>(base + i * bytes);
@@ -85,7 +98,7 @@ private:
     }
 
     Node* free_[kClasses] = {};
-    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    std::vector<std::unique_ptr<std::byte[], LineAlignedDelete>> chunks_;
 };
 
 FramePool& Pool() {
@@ -117,20 +130,21 @@ Routine::~Routine() {
 
 void Routine::promise_type::unhandled_exception() {
     const Object* who = OwnerAlive() ? owner : nullptr;
-    if (!who && root && root->ownerLife && root->ownerLife->alive) who = root->owner;
+    RoutineState* state = root ? root->state : nullptr;
+    if (!who && state && state->ownerLife && state->ownerLife->alive) who = state->owner;
     ReportFailure(who, "routine");
     // The whole routine is abandoned, nested callers included, like a failed handler.
-    if (root) root->finished = true;
+    if (root) root->finished = root->state->finished = true;
 }
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& promise = h.promise();
-    RoutineState* root = promise.root;
+    RoutineRecord* root = promise.root;
     if (promise.continuation && root && !root->finished) {
         root->leaf = promise.continuation;
         return promise.continuation;
     }
-    if (root) root->finished = true;
+    if (root) root->finished = root->state->finished = true;
     return std::noop_coroutine();
 }
 
@@ -148,51 +162,44 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
 
 namespace {
 
-RoutineState* BeginWait(Routine::Handle h, RoutineState::Wait wait) {
-    RoutineState* root = h.promise().root;
+// Returns the routine's whole record, for the waits that keep more than the frame count.
+RoutineState* BeginWait(Routine::Handle h, RoutineRecord::Wait wait) {
+    RoutineRecord* root = h.promise().root;
     if (!root) return nullptr;
     root->leaf = h;
     root->wait = wait;
-    const auto& clock = root->scheduler->runtime().clock();
-    if (wait == RoutineState::Wait::PhysicsStep) {
-        root->since = clock.physicsStepCount;
-        root->scheduler->AddPhysicsWaiter(root);
-    } else {
-        root->since = clock.frameCount;
+    root->atTop = root == &h.promise().record;
+    RoutineState* state = root->state;
+    // Frame counts are stamped by the scheduler as the routine suspends.
+    if (wait == RoutineRecord::Wait::PhysicsStep) {
+        root->since = state->scheduler->runtime().clock().physicsStepCount;
+        state->scheduler->AddPhysicsWaiter(state);
     }
-    return root;
+    return state;
 }
 
 }  // namespace
 
-void NextFrame::await_suspend(Routine::Handle h) const noexcept {
-    RoutineState* root = h.promise().root;
-    if (!root) return;
-    root->leaf = h;
-    root->wait = RoutineState::Wait::Frame;
-    root->since = *root->frameCount;
-}
-
 void NextPhysicsStep::await_suspend(Routine::Handle h) const noexcept {
-    BeginWait(h, RoutineState::Wait::PhysicsStep);
+    BeginWait(h, RoutineRecord::Wait::PhysicsStep);
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
-    if (auto* root = BeginWait(h, RoutineState::Wait::Seconds))
+    if (auto* root = BeginWait(h, RoutineRecord::Wait::Seconds))
         root->until = root->scheduler->runtime().clock().time + seconds;
 }
 
 void WaitRealSeconds::await_suspend(Routine::Handle h) const noexcept {
-    if (auto* root = BeginWait(h, RoutineState::Wait::RealSeconds))
+    if (auto* root = BeginWait(h, RoutineRecord::Wait::RealSeconds))
         root->until = root->scheduler->runtime().clock().realtime + seconds;
 }
 
 void WaitUntil::await_suspend(Routine::Handle h) const noexcept {
-    if (auto* root = BeginWait(h, RoutineState::Wait::Until)) root->condition = condition;
+    if (auto* root = BeginWait(h, RoutineRecord::Wait::Until)) root->condition = condition;
 }
 
 void WaitWhile::await_suspend(Routine::Handle h) const noexcept {
-    if (auto* root = BeginWait(h, RoutineState::Wait::While)) root->condition = condition;
+    if (auto* root = BeginWait(h, RoutineRecord::Wait::While)) root->condition = condition;
 }
 
 bool RoutineHandle::IsRunning() const {
@@ -205,7 +212,7 @@ void RoutineHandle::Stop() const {
 }
 
 void RoutineHandle::await_suspend(Routine::Handle h) const noexcept {
-    if (auto* root = BeginWait(h, RoutineState::Wait::Other)) root->other = state_;
+    if (auto* root = BeginWait(h, RoutineRecord::Wait::Other)) root->other = state_;
 }
 
 // --- scheduler -------------------------------------------------------------------------------------
@@ -217,7 +224,6 @@ RoutineScheduler::~RoutineScheduler() {
 std::shared_ptr<RoutineState> RoutineScheduler::Register(Behaviour& owner, Routine routine) {
     auto state = std::make_shared<RoutineState>();
     state->scheduler = this;
-    state->frameCount = &runtime_.clock().frameCount;
     state->owner = &owner;
     state->ownerLife = owner.life();
     if (!routine.valid()) {
@@ -225,77 +231,110 @@ std::shared_ptr<RoutineState> RoutineScheduler::Register(Behaviour& owner, Routi
         return state;
     }
     state->top = std::move(routine);
-    state->top.handle_.promise().root = state.get();
-    const auto& topLife = state->top.handle_.promise().ownerLife;
-    state->ownFrameOfOwner = !topLife || topLife == state->ownerLife;
-    state->leaf = state->top.handle_;
+    auto& promise = state->top.handle_.promise();
+    RoutineRecord& record = promise.record;
+    record.state = state.get();
+    record.ownFrameOfOwner = !promise.ownerLife || promise.ownerLife == state->ownerLife;
+    record.atTop = true;
+    record.leaf = state->top.handle_;
+    promise.root = &record;
+    state->record = &record;
+    state->slot = routines_.size();
     routines_.push_back(state);
+    records_.push_back(&record);
     return state;
 }
 
-bool RoutineScheduler::ChainAlive(const RoutineState& state) const {
+inline void RoutineScheduler::Run(RoutineRecord& record) {
+    record.wait = RoutineRecord::Wait::None;
+    record.running = true;
+    ++resuming_;
+    // The top frame, and so the record, lives on through this: a routine stopped while it runs is
+    // freed only below.
+    record.leaf.resume();
+    --resuming_;
+    record.running = false;
+    // A routine suspends once per resume, at its end: a wait for the next frame begins now.
+    if (record.wait != RoutineRecord::Wait::PhysicsStep) record.since = runtime_.clock().frameCount;
+    if (record.finished) Finish(*record.state);
+}
+
+bool RoutineScheduler::ChainAlive(const RoutineRecord& record) const {
     // Waiting in its own top frame of its owner: a destroyed owner has stopped its routines (the runtime
     // does so as it marks it destroyed), so there is nothing to ask.
-    if (state.ownFrameOfOwner && state.leaf.address() == state.top.handle_.address()) return true;
+    if (record.ownFrameOfOwner && record.atTop) return true;
+    const RoutineState& state = *record.state;
     if (!state.ownerLife || !state.ownerLife->alive) return false;
     // Every frame of the chain is a Routine's, from the innermost out to the top.
-    for (auto h = Routine::Handle::from_address(state.leaf.address()); h;
+    for (auto h = Routine::Handle::from_address(record.leaf.address()); h;
          h = Routine::Handle::from_address(h.promise().continuation.address()))
         if (!h.promise().OwnerAlive()) return false;
     return true;
 }
 
 void RoutineScheduler::Resume(RoutineState& state) {
-    if (state.finished || !ChainAlive(state)) {
+    if (state.record)
+        Resume(*state.record);
+    else
         Finish(state);
+}
+
+void RoutineScheduler::Resume(RoutineRecord& record) {
+    if (record.finished || !ChainAlive(record)) {
+        Finish(*record.state);
         return;
     }
-    if (state.wait == RoutineState::Wait::Until || state.wait == RoutineState::Wait::While)
-        state.condition = nullptr;
-    state.wait = RoutineState::Wait::None;
-    state.running = true;
-    ++resuming_;
-    state.leaf.resume();
-    --resuming_;
-    state.running = false;
-    if (state.finished) Finish(state);
+    if (record.wait == RoutineRecord::Wait::Until || record.wait == RoutineRecord::Wait::While)
+        record.state->condition = nullptr;
+    Run(record);
 }
 
 void RoutineScheduler::Finish(RoutineState& state) {
     state.finished = true;
     anyFinished_ = true;
     state.condition = nullptr;
+    if (state.record) {
+        // The record goes with the top frame.
+        records_[state.slot] = nullptr;
+        state.record = nullptr;
+    }
     // Destroying the top frame destroys every nested frame it awaits.
     Routine dead = std::move(state.top);
-    state.leaf = {};
 }
 
 void RoutineScheduler::Stop(RoutineState& state) {
     if (state.finished && !state.top.valid()) return;
     state.finished = true;
-    if (!state.running) Finish(state);
+    if (!state.record) {
+        Finish(state);
+        return;
+    }
+    state.record->finished = true;
     // A running routine is finished by Resume once it suspends.
+    if (!state.record->running) Finish(state);
 }
 
-bool RoutineScheduler::Ready(RoutineState& state) const {
+bool RoutineScheduler::Ready(const RoutineRecord& record) const {
     const auto& clock = runtime_.clock();
-    using Wait = RoutineState::Wait;
+    const RoutineState& state = *record.state;
+    using Wait = RoutineRecord::Wait;
     // Seconds are compared with a little slack so that 12 frames of 1/12 s make exactly 1 s.
     constexpr double kSlack = 1e-7;
-    switch (state.wait) {
+    const bool laterFrame = clock.frameCount > record.since;
+    switch (record.wait) {
         case Wait::Frame:
-            return clock.frameCount > state.since;
+            return laterFrame;
         case Wait::Seconds:
-            return clock.frameCount > state.since && clock.time + kSlack >= state.until;
+            return laterFrame && clock.time + kSlack >= state.until;
         case Wait::RealSeconds:
-            return clock.frameCount > state.since && clock.realtime + kSlack >= state.until;
+            return laterFrame && clock.realtime + kSlack >= state.until;
         case Wait::Until:
-            return clock.frameCount > state.since && state.condition && state.condition();
+            return laterFrame && state.condition && state.condition();
         case Wait::While:
-            return clock.frameCount > state.since && !(state.condition && state.condition());
+            return laterFrame && !(state.condition && state.condition());
         case Wait::Other: {
             auto other = state.other.lock();
-            return clock.frameCount > state.since && (!other || other->finished);
+            return laterFrame && (!other || other->finished);
         }
         case Wait::PhysicsStep:
         case Wait::None:
@@ -312,8 +351,9 @@ void RoutineScheduler::ResumePhysicsWaiters() {
     auto waiters = std::move(physicsWaiters_);
     physicsWaiters_.clear();
     for (RoutineState* state : waiters) {
-        if (state->finished || state->wait != RoutineState::Wait::PhysicsStep) continue;
-        Resume(*state);
+        if (state->finished || !state->record || state->record->wait != RoutineRecord::Wait::PhysicsStep)
+            continue;
+        Resume(*state->record);
     }
 }
 
@@ -321,13 +361,18 @@ void RoutineScheduler::ResumeFrameWaiters() {
     std::size_t n = routines_.size();
     const std::int64_t frame = runtime_.clock().frameCount;
     for (std::size_t i = 0; i < n; ++i) {
-        RoutineState* state = routines_[i].get();
-        if (state->finished) continue;
-        // The common wait first, without the general test.
-        if (state->wait == RoutineState::Wait::Frame) {
-            if (frame > state->since) Resume(*state);
-        } else if (state->wait != RoutineState::Wait::PhysicsStep && Ready(*state)) {
-            Resume(*state);
+        RoutineRecord* record = records_[i];
+        if (!record || record->finished) continue;
+        // The common wait first, without the general test; and inline when the routine waits in its
+        // owner's own frame, which needs no check of owners.
+        if (record->wait == RoutineRecord::Wait::Frame) {
+            if (frame <= record->since) continue;
+            if (record->ownFrameOfOwner && record->atTop)
+                Run(*record);
+            else
+                Resume(*record);
+        } else if (record->wait != RoutineRecord::Wait::PhysicsStep && Ready(*record)) {
+            Resume(*record);
         }
     }
 }
@@ -336,8 +381,17 @@ void RoutineScheduler::Compact() {
     if (!anyFinished_) return;
     anyFinished_ = false;
     std::erase_if(physicsWaiters_, [](RoutineState* s) { return s->finished; });
-    std::erase_if(routines_,
-                  [](const std::shared_ptr<RoutineState>& s) { return s->finished && !s->running; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        auto& state = routines_[i];
+        if (state->finished && !(state->record && state->record->running)) continue;
+        state->slot = kept;
+        records_[kept] = state->record;
+        if (kept != i) routines_[kept] = std::move(state);
+        ++kept;
+    }
+    routines_.resize(kept);
+    records_.resize(kept);
 }
 
 void RoutineScheduler::StopAll() {
@@ -345,6 +399,7 @@ void RoutineScheduler::StopAll() {
     for (auto& state : all)
         Stop(*state);
     routines_.clear();
+    records_.clear();
     physicsWaiters_.clear();
 }
 

@@ -15,6 +15,22 @@ namespace engine {
 class Behaviour;
 struct RoutineState;
 
+/// What the once-per-frame pass reads of a started routine, kept in its top frame so that resuming
+/// touches that frame alone; the rest of its record (RoutineState) is read only on rarer paths.
+/// Internal to the core.
+struct RoutineRecord {
+    enum class Wait : std::uint8_t { None, Frame, PhysicsStep, Seconds, RealSeconds, Until, While, Other };
+
+    Wait wait = Wait::None;
+    bool running = false;
+    bool finished = false;         // ran to its end, failed, or was stopped
+    bool ownFrameOfOwner = false;  // the top frame's owner (if any) is the routine's owner
+    bool atTop = true;             // waits in the top frame, not in an inline-awaited one
+    std::int64_t since = 0;        // frame or physics step count when the wait began
+    std::coroutine_handle<> leaf;  // the innermost frame, the one to resume
+    RoutineState* state = nullptr;
+};
+
 /// A frame routine: a C++20 coroutine run by the engine on a component. Write it as a member function
 /// returning `Routine` and start it with `Behaviour::StartRoutine`; it runs at once to its first wait.
 /// `co_await` one of the waits below, or another Routine (run inline, resumed when it ends), or a
@@ -52,7 +68,9 @@ public:
         /// False once the object this frame's routine is a member of has been destroyed.
         bool OwnerAlive() const { return !ownerLife || ownerLife->alive; }
 
-        RoutineState* root = nullptr;
+        // Used in a started routine's top frame only; `root` of every frame of its chain points here.
+        RoutineRecord record;
+        RoutineRecord* root = nullptr;
         std::coroutine_handle<> continuation;
         std::shared_ptr<LifeToken> ownerLife;
         const Object* owner = nullptr;
@@ -99,7 +117,14 @@ private:
 /// Resumes on the next frame, after Update.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept;
+    // Inline: the most common wait, reached by every routine on every frame.
+    void await_suspend(Routine::Handle h) const noexcept {
+        RoutineRecord* root = h.promise().root;
+        if (!root) return;
+        root->leaf = h;
+        root->wait = RoutineRecord::Wait::Frame;
+        root->atTop = root == &h.promise().record;
+    }
     void await_resume() const noexcept {}
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,18 +15,14 @@ namespace engine {
 class Runtime;
 class RoutineScheduler;
 
-/// The record of one started routine. Internal to the core; owned by the scheduler.
+/// The record of one started routine, beside the part in its top frame (RoutineRecord). Internal to
+/// the core; owned by the scheduler, and read by RoutineHandle after the routine's frames are gone.
 struct RoutineState {
-    enum class Wait { None, Frame, PhysicsStep, Seconds, RealSeconds, Until, While, Other };
+    using Wait = RoutineRecord::Wait;
 
-    // What the once-per-frame pass reads comes first, in one cache line.
-    Wait wait = Wait::None;
-    bool running = false;
-    bool finished = false;                     // ran to its end, failed, or was stopped
-    bool ownFrameOfOwner = false;              // the top frame's owner (if any) is `owner`
-    std::int64_t since = 0;                    // frame or physics step count when the wait began
-    std::coroutine_handle<> leaf;              // the innermost frame, the one to resume
-    const std::int64_t* frameCount = nullptr;  // the runtime's, read by the per-frame wait
+    RoutineRecord* record = nullptr;  // in the top frame, while that lives
+    bool finished = false;            // as the record's, and kept once the frames are freed
+    std::size_t slot = 0;             // index in the scheduler's lists
     RoutineScheduler* scheduler = nullptr;
     double until = 0;
     Routine top;
@@ -46,6 +43,7 @@ public:
     /// Resumes where the routine waits; a chain whose owners (also of inline-awaited routines) are gone
     /// ends here quietly instead.
     void Resume(RoutineState& state);
+    void Resume(RoutineRecord& record);
     /// True while a routine runs (on any path): the runtime defers what would free running routines.
     bool resuming() const { return resuming_ > 0; }
     void Stop(RoutineState& state);
@@ -63,12 +61,15 @@ public:
     void StopAll();
 
 private:
-    bool ChainAlive(const RoutineState& state) const;
+    void Run(RoutineRecord& record);
+    bool ChainAlive(const RoutineRecord& record) const;
     void Finish(RoutineState& state);
-    bool Ready(RoutineState& state) const;
+    bool Ready(const RoutineRecord& record) const;
 
     Runtime& runtime_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
+    // The same routines' records, side by side for the per-frame pass; null once finished.
+    std::vector<RoutineRecord*> records_;
     // Raw pointers are safe here: records leave `routines_` only in Compact, between frames, and a
     // finished record is skipped.
     std::vector<RoutineState*> physicsWaiters_;

@@ -79,6 +79,18 @@ public:
     }
 };
 
+// Starts its routine from its first Update, before that frame's routine pass.
+class StartsInUpdate : public Runner {
+public:
+    using Runner::Runner;
+    void Update() override {
+        Runner::Update();
+        if (!begun) StartRoutine(Steps());
+        begun = true;
+    }
+    bool begun = false;
+};
+
 struct Fixture {
     Journal journal;  // outlives the world, whose teardown still runs hooks
     TestWorld world;
@@ -93,6 +105,14 @@ TEST(Routines, RunToTheirFirstWaitInsideTheStartCallThenResumeAfterUpdate) {
     EXPECT_EQ(f.journal, (Journal{"step 1"}));
     f.world.RunFrames(2);
     EXPECT_EQ(f.journal, (Journal{"step 1", "Update", "step 2", "Update", "step 3"}));
+}
+
+TEST(Routines, ARoutineStartedInsideAFrameWaitsForTheNextOne) {
+    Journal journal;
+    TestWorld world;
+    GameObject::Create("starter")->AddComponent<StartsInUpdate>(&journal);
+    world.RunFrames(3);
+    EXPECT_EQ(journal, (Journal{"Update", "step 1", "Update", "step 2", "Update", "step 3"}));
 }
 
 TEST(Routines, PhysicsStepWaitResumesAfterTheStepsContactCallbacks) {
