@@ -64,6 +64,17 @@ void LobbyTutorialController::StartTutorial(engine::GameObject* root) {
     if (!steps.empty()) steps.front()->gameObject().SetActive(true);
 }
 
+bool LobbyTutorialController::ShowsLesson() const {
+    if (!gameObject().activeInHierarchy()) return false;
+    for (engine::GameObject* lesson :
+         {_arrowTutorialRoot.get(), _bowTutorialRoot.get(), _skinTutorialRoot.get()}) {
+        if (!lesson || !lesson->activeInHierarchy()) continue;
+        for (engine::Transform* step : lesson->transform().children())
+            if (step->gameObject().activeSelf()) return true;
+    }
+    return false;
+}
+
 void LobbyTutorialController::EndArrowTutorial() {
     engine::Preferences::SetInt(_arrowTutorialSavekey, 1);
 }

@@ -25,6 +25,8 @@ public:
     void Initialize(std::int32_t secondArrowCost, std::int32_t secondBowCost, std::int32_t secondSkinCost);
     /// Opens the first lesson that is due (at most one), or hides the controller.
     void TryShow();
+    /// Whether a step of a lesson is on screen now.
+    bool ShowsLesson() const;
     void EndArrowTutorial();
     void EndBowTutorial();
     void EndSkinTutorial();

@@ -82,6 +82,13 @@ void LobbyWindow::Show(float time) {
     ShowNextLevel();
 }
 
+void LobbyWindow::Update() {
+    if (!_nextLevelText) return;
+    bool lesson = _lobbyTutorialController && _lobbyTutorialController->ShowsLesson();
+    engine::GameObject& line = _nextLevelText->gameObject();
+    if (line.activeSelf() == lesson) line.SetActive(!lesson);
+}
+
 void LobbyWindow::ShowNextLevel() {
     LevelsManager* levels = ManagersSystem::Get<LevelsManager>();
     auto* scenes = ConfigSystem::Get<ScenesList>();

@@ -53,6 +53,8 @@ public:
 
     /// Opens the lobby on the skin category, with the lesson that is due, fading in over `time`.
     void Show(float time) override;
+    /// The next-level line sits where a lesson's bubble opens: it steps aside while one is up.
+    void Update() override;
 
     void StartGame();
     void MoveLeft();

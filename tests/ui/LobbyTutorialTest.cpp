@@ -220,3 +220,23 @@ TEST(LobbyTutorial, ALessonLeftUnfinishedIsOfferedFromItsFirstStepAgain) {
     w.ReopenLobby();
     EXPECT_EQ(w.ShownLesson(), "Arrow/Step0");
 }
+
+// The next-level line lies under the lessons' bubble: it steps aside while a step is up and comes back
+// in the frame after the lesson ends.
+TEST(LobbyTutorial, TheNextLevelLineStepsAsideWhileALessonIsUp) {
+    LobbyWithLessons w(30);
+    w.Boot();
+    auto lineShown = [&] { return Shown(&w.windows.lobby->_nextLevelText->gameObject()); };
+    ASSERT_EQ(w.ShownLesson(), "Arrow/Step0");
+    w.world.RunFrames(1);
+    EXPECT_FALSE(lineShown());
+    w.TapLobby("Content/ArrowTab");
+    w.TapLobby("Content/RightButton");
+    w.TapLobby("Content/ArrowPanel/CanBuyArrowButton");
+    ASSERT_EQ(w.ShownLesson(), "Arrow/Step3");
+    EXPECT_FALSE(lineShown());
+    w.TapStep("ArrowTutorial/Step3/Content/Hint/OkButton");
+    ASSERT_EQ(w.ShownLesson(), "");
+    w.world.RunFrames(1);
+    EXPECT_TRUE(lineShown());
+}
