@@ -412,8 +412,8 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         ViewProjection(view, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f);
     Vector3 light = Math::Normalized(look ? look->lightDirection : lightDirection);
     // Without a look of its own the scene keeps the plain light: a fixed share lit from every side.
-    Color lightColour = look ? look->lightColor : Color(0.6f, 0.6f, 0.6f, 1);
-    Color ambient = look ? look->ambient : Color(0.45f, 0.45f, 0.45f, 1);
+    Color lightColour = look ? look->lightColor : Color{0.6f, 0.6f, 0.6f, 1};
+    Color ambient = look ? look->ambient : Color{0.45f, 0.45f, 0.45f, 1};
     const float time = Time::time();
     Color haze = look ? look->haze : skyHorizon;
     for (GLuint program : d.programs) {
