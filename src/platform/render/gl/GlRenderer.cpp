@@ -22,102 +22,11 @@
 #include "platform/render/SkyLook.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/ParticleDrawer.h"
+#include "platform/render/gl/SceneShaders.h"
 #include "platform/render/gl/SkyDrawer.h"
 
 namespace engine {
 namespace {
-
-// Meshes are drawn instanced: every renderer of one mesh in one call, each instance bringing its
-// matrices and material. Swaying shapes are their own build of the program (SWAY defined): the
-// rasteriser runs every branch for every vertex, and the sines are most of a vertex's cost.
-const char* kVertexShader = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 aModel;
-layout(location = 6) in mat3 aNormalMatrix;
-layout(location = 9) in vec4 aColor;
-layout(location = 10) in float aEmission;
-layout(location = 11) in float aVariation;
-layout(location = 12) in float aSway;
-uniform mat4 uViewProjection;
-uniform float uTime;
-out vec3 vNormal;
-// Constant over an instance: flat spares the rasteriser interpolating them.
-flat out vec4 vColor;
-flat out float vEmission;
-flat out float vVariation;
-out vec3 vWorld;
-void main() {
-    vNormal = aNormalMatrix * aNormal;
-    vColor = aColor;
-    vEmission = aEmission;
-    vVariation = aVariation;
-    vec4 world = aModel * vec4(aPosition, 1.0);
-#ifdef SWAY
-    {
-        // The top of the shape moves, its foot stays; neighbours sway out of step.
-        float bend = aSway * 0.08 * clamp(aPosition.y + 0.5, 0.0, 1.0);
-        float phase = uTime * 1.7 + aModel[3].x * 0.9 + aModel[3].z * 0.6;
-        world.x += bend * (sin(phase) + 0.4 * sin(phase * 2.3));
-        world.z += bend * 0.5 * sin(phase * 1.3 + 1.0);
-    }
-#endif
-    vWorld = world.xyz;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-// The ground (variation above 0) is grass with drier patches, bare soil and rock on steep slopes and
-// heights, each broken up by noise at a large and a small scale. Far surfaces fade into the haze.
-// The ground is its own build of the program (GROUND defined): the rasteriser shades every branch of
-// a pixel block, so a branch on the variation would cost every prop the ground's three lookups.
-const char* kFragmentShader = R"(
-precision highp float;
-in vec3 vNormal;
-flat in vec4 vColor;
-flat in float vEmission;
-flat in float vVariation;
-in vec3 vWorld;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uHaze;
-uniform float uHazeDistance;
-uniform vec3 uEye;
-uniform sampler2D uNoise;
-out vec4 outColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    // Two-sided: generated shapes are drawn without culling.
-    float diffuse = abs(dot(n, -uLightDirection));
-    vec3 light = mix(uAmbient + uLightColor * diffuse, vec3(1.0), vEmission);
-    vec3 colour = vColor.rgb;
-#ifdef GROUND
-    {
-        vec2 p = vWorld.xz;
-        float broad = texture(uNoise, p * 0.017).r;
-        float fine = texture(uNoise, p * 0.13 + 0.5).r;
-        float grain = texture(uNoise, p * 0.83 + 0.25).r;
-        float slope = 1.0 - abs(n.y);
-        vec3 grass = colour * (0.8 + 0.36 * broad);
-        grass = mix(grass, grass * vec3(1.12, 1.04, 0.72), 0.55 * smoothstep(0.55, 0.8, fine));
-        vec3 soil = vec3(0.46, 0.38, 0.27) * (0.88 + 0.24 * fine);
-        vec3 rock = vec3(0.5, 0.49, 0.47) * (0.75 + 0.5 * fine);
-        float bare = 0.8 * smoothstep(0.7, 0.8, broad * 0.5 + fine * 0.5);
-        float stone = smoothstep(0.3, 0.5, slope + (fine - 0.5) * 0.25) +
-                      smoothstep(4.0, 7.0, vWorld.y + fine * 2.0);
-        vec3 ground = mix(mix(grass, soil, bare), rock, clamp(stone, 0.0, 1.0)) * (0.86 + 0.28 * grain);
-        colour = mix(colour, ground, min(vVariation, 1.0));
-    }
-#endif
-    colour *= light;
-    if (uHazeDistance > 0.0) {
-        float far = 1.0 - exp2(-length(vWorld - uEye) / uHazeDistance);
-        colour = mix(colour, uHaze, far * (1.0 - vEmission));
-    }
-    outColor = vec4(colour, vColor.a);
-}
-)";
 
 struct Instance {
     float model[16];
@@ -178,24 +87,6 @@ void PointInstances(std::size_t first) {
         glVertexAttribDivisor(loc, 1);
     }
 }
-
-const char* kSkyVertexShader = R"(#version 300 es
-layout(location = 0) in vec2 aPosition;
-out float vHeight;
-void main() {
-    vHeight = aPosition.y * 0.5 + 0.5;
-    gl_Position = vec4(aPosition, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragmentShader = R"(#version 300 es
-precision mediump float;
-in float vHeight;
-uniform vec4 uTop;
-uniform vec4 uHorizon;
-out vec4 outColor;
-void main() { outColor = mix(uHorizon, uTop, clamp(vHeight, 0.0, 1.0)); }
-)";
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -337,10 +228,10 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
         if (kind & kSwayBuild) defines += "#define SWAY 1\n";
         if (kind & kGroundBuild) defines += "#define GROUND 1\n";
         d.programs[kind] =
-            gl::LinkProgram((defines + kVertexShader).c_str(), (defines + kFragmentShader).c_str());
+            gl::LinkProgram((defines + gl::kVertexShader).c_str(), (defines + gl::kFragmentShader).c_str());
     }
     glGenBuffers(1, &d.instanceVbo);
-    d.skyProgram = gl::LinkProgram(kSkyVertexShader, kSkyFragmentShader);
+    d.skyProgram = gl::LinkProgram(gl::kSkyVertexShader, gl::kSkyFragmentShader);
     d.uSkyTop = glGetUniformLocation(d.skyProgram, "uTop");
     d.uSkyHorizon = glGetUniformLocation(d.skyProgram, "uHorizon");
     const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
