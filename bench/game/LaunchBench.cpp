@@ -40,6 +40,8 @@
 #include "platform/store/Preferences.h"
 #include "platform/ui/Screen.h"
 
+#include "../MachineLoad.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -286,14 +288,6 @@ void PrintLaunch(const char* what, const std::vector<double>& seconds) {
         "%s: min %.3f s, median %.3f s, max %.3f s over %zu runs; to the aim: ratio min %.2fx, median %.2fx "
         "(aim: at most 0.15 s, 1x)\n",
         what, s.min, s.median, s.max, seconds.size(), s.min / kAim, s.median / kAim);
-}
-
-// The machine is shared: how busy it was is part of the figures.
-void PrintLoad() {
-    std::ifstream load("/proc/loadavg");
-    double one = 0, five = 0;
-    if (load >> one >> five)
-        std::printf("load average while measuring: %.2f (1 min), %.2f (5 min)\n", one, five);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -28,6 +27,8 @@
 #include "platform/render/UiRenderer.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Screen.h"
+
+#include "../MachineLoad.h"
 
 namespace {
 
@@ -56,14 +57,6 @@ double Median(std::vector<double> values) {
 struct Figures {
     std::vector<double> duel, sky, ratio, scene, canvas;
 };
-
-// The machine is shared: how busy it was is part of the figures.
-void PrintLoad() {
-    std::ifstream load("/proc/loadavg");
-    double one = 0, five = 0;
-    if (load >> one >> five)
-        std::printf("load average while measuring: %.2f (1 min), %.2f (5 min)\n", one, five);
-}
 
 }  // namespace
 
