@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "platform/core/NumberText.h"
+#include "platform/render/DetailBudget.h"
 
 namespace app {
 
@@ -16,7 +17,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         std::string v;
         bool takesValue = a == "--data-dir" || a == "--seed" || a == "--calibrate" || a == "--script" ||
                           a == "--autoplay" || a == "--audio-out" || a == "--screen" || a == "--bot-shop" ||
-                          a == "--duel-log" || a == "--autoplay-to";
+                          a == "--duel-log" || a == "--autoplay-to" || a == "--detail" ||
+                          a == "--frame-budget";
         if (takesValue) {
             if (i + 1 >= args.size()) return fail(a + " needs a value");
             v = args[++i];
@@ -66,6 +68,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             auto n = engine::NumberText::ParseInt32(v);
             if (!n || *n < 1) return fail("--autoplay-to needs a level number from 1, not '" + v + "'");
             o.autoplayTo = *n;
+        } else if (a == "--detail") {
+            if (v != "auto" && !engine::DetailBudget::LevelNamed(v))
+                return fail("--detail needs auto, full, still, near or low, not '" + v + "'");
+            o.detail = v;
+        } else if (a == "--frame-budget") {
+            auto ms = engine::NumberText::ParseFloat(v);
+            if (!ms || !(*ms >= 1 && *ms <= 100))
+                return fail("--frame-budget needs milliseconds from 1 to 100, not '" + v + "'");
+            o.frameBudget = *ms;
         } else {
             return fail("unknown argument '" + a + "'");
         }
@@ -80,6 +91,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.olderFramework && (!o.calibrate.empty() || o.autoplay > 0))
         return fail(
             "--older-framework runs the older game loop's own scenes: no --calibrate or --autoplay there");
+    // Headless frames are never measured: their pictures stay at one level.
+    if (o.RunsHeadless() && (o.detail == "auto" || o.frameBudget > 0))
+        return fail(
+            "--detail auto and --frame-budget follow a window's frames; a headless run draws at "
+            "one level (--detail full, still, near or low)");
+    if (o.frameBudget > 0 && !o.detail.empty() && o.detail != "auto")
+        return fail("--frame-budget steps the detail; a pinned --detail " + o.detail + " never steps");
     bool botOptions = o.botShop != "items" || !o.duelLog.empty() || o.autoplayTo > 0;
     if (botOptions && o.autoplay == 0)
         return fail("--bot-shop, --duel-log and --autoplay-to need --autoplay");
@@ -91,6 +109,7 @@ std::string Usage() {
            "                   [--calibrate LEVEL | --print-save | --script FILE|- | --autoplay N]\n"
            "                   [--bot-shop none|items|all] [--duel-log FILE] [--autoplay-to LEVEL]\n"
            "                   [--older-framework] [--debug] [--audio-out FILE.wav]\n"
+           "                   [--detail auto|full|still|near|low] [--frame-budget MS]\n"
            "  --headless        run without a window, as fast as the machine goes; alone, it reads\n"
            "                    driver commands from standard input (as --script -)\n"
            "  --data-dir DIR    keep the save in DIR instead of the user's data folder\n"
@@ -109,7 +128,12 @@ std::string Usage() {
            "  --older-framework start the older game-loop framework's own scenes instead of the game\n"
            "  --debug           open the developer's debug overlay (scene, arrow, skin, bow, win/lose)\n"
            "  --audio-out FILE  with --script or --autoplay: mix the game's sound in game time into FILE\n"
-           "                    (a 48 kHz stereo WAV; the same seed writes the same file)\n";
+           "                    (a 48 kHz stereo WAV; the same seed writes the same file)\n"
+           "  --detail LEVEL    how much scenery is drawn: full; still (no swaying leaves, no birds);\n"
+           "                    near (also far props coarser, far grass and low bushes gone); low (also\n"
+           "                    no scattered props); auto (the default in a window) steps between them\n"
+           "                    by the measured frame time. Headless runs draw full unless given one\n"
+           "  --frame-budget MS with auto detail: the drawn frame's budget in milliseconds (default 8)\n";
 }
 
 }  // namespace app

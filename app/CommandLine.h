@@ -25,6 +25,8 @@ struct Options {
     std::string audioOut;           // a WAV file the headless run's sound is mixed into; empty: none
     int screenWidth = 0;            // --screen: the window's (or the headless screen's) size; 0: default
     int screenHeight = 0;
+    std::string detail;  // --detail: auto, full, still, near or low; empty: auto in a window, full headless
+    float frameBudget = 0;  // --frame-budget: milliseconds a drawn frame may take; 0: the default
 
     /// Calibration, a script and autoplay never open a window.
     bool RunsHeadless() const { return headless || !calibrate.empty() || !script.empty() || autoplay > 0; }

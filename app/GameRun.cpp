@@ -20,6 +20,7 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/WindowHost.h"
 #include "platform/publisher/Publisher.h"
+#include "platform/render/DetailBudget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiRenderer.h"
 #include "platform/ui/EventSystem.h"
@@ -44,6 +45,13 @@ bool RecordAudioTo(engine::Runtime& runtime, const std::string& path) {
     }
     runtime.Service<engine::AudioSystem>().SetBackend(std::move(backend));
     return true;
+}
+
+void SetDetail(engine::Runtime& runtime, const std::string& detail, float frameBudget) {
+    if (detail.empty() && frameBudget <= 0) return;
+    auto& budget = runtime.Service<engine::DetailBudget>();
+    if (auto level = engine::DetailBudget::LevelNamed(detail)) budget.Pin(*level);
+    if (frameBudget > 0) budget.budgetMilliseconds = frameBudget;
 }
 
 int RunCalibration(engine::Runtime& runtime, const std::shared_ptr<const content::GameContent>& content,
@@ -181,10 +189,17 @@ int RunWindow(engine::Runtime& runtime, std::unique_ptr<engine::WindowHost> wind
     // there. Without a device this logs one line and the game goes on silent.
     std::future<std::unique_ptr<engine::AudioBackend>> device =
         std::async(std::launch::async, engine::CreateDeviceAudioBackend);
+    // Only frames that draw the scene say what the scenery costs: the lobby's would step it back up.
+    auto& budget = runtime.Service<engine::DetailBudget>();
+    bool sceneDrawn = false;
+    window->onFrameDrawn = [&](double milliseconds, double now) {
+        if (sceneDrawn) budget.AddFrame(milliseconds, now);
+    };
     window->onRender = [&](int width, int height) {
         if (device.valid() && device.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
             audio.SetBackend(device.get());
-        if (!ui.HidesScene()) {
+        sceneDrawn = !ui.HidesScene();
+        if (sceneDrawn) {
             if (!renderer) renderer = std::make_unique<engine::Renderer>();
             renderer->DrawScene(engine::CameraView::Of(engine::Camera::main()), width, height);
         }

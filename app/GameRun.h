@@ -20,6 +20,11 @@ void RecordPublisherBeside(const std::filesystem::path& saveFile);
 /// file cannot be written.
 bool RecordAudioTo(engine::Runtime& runtime, const std::string& path);
 
+/// Pins the scenery's detail to `detail` (a DetailBudget level's name; "auto" or empty: follows a
+/// window's frames) and sets the frame budget in milliseconds (0: the default). Without either, a
+/// headless run draws everything.
+void SetDetail(engine::Runtime& runtime, const std::string& detail, float frameBudget);
+
 /// Each returns the process's exit code.
 /// Runs the level's calibration loop headless, seeded with `seed`, and prints its result line.
 int RunCalibration(engine::Runtime& runtime, const std::shared_ptr<const content::GameContent>& content,

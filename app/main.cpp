@@ -90,6 +90,7 @@ int Main(int argc, char* argv[]) {
 
     engine::Runtime runtime;
     if (options.debug) engine::Application::SetIsDebugBuild(true);
+    app::SetDetail(runtime, options.detail, options.frameBudget);
     if (options.screenWidth > 0 && options.RunsHeadless())
         engine::Screen::SetSize(options.screenWidth, options.screenHeight);
     if (!options.calibrate.empty()) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/levels/SceneryDetail.h"
 #include "content/levels/SceneryMotion.h"
 #include "content/prefabs/PrefabMeshes.h"
 #include "content/sounds/SoundCues.h"
@@ -135,7 +136,7 @@ struct Footprint {
 };
 
 // The props' generated models, one metre high props standing at the object's origin.
-Footprint BuildModel(GameObject& root, Scenery::Kind kind, float shade, bool far) {
+Footprint BuildModel(GameObject& root, Scenery::Kind kind, float shade) {
     switch (kind) {
         case Scenery::Kind::Tree:
             Part(root, "Trunk", MeshShape::Cylinder, {0.28f, 2.2f, 0.28f}, kBark, {0, 1.1f, 0});
@@ -169,7 +170,6 @@ Footprint BuildModel(GameObject& root, Scenery::Kind kind, float shade, bool far
         case Scenery::Kind::Rock:
             Part(root, "Stone", MeshShape::Sphere, {1.3f, 0.75f, 1.0f}, Tint(kStone, shade), {0, 0.22f, 0},
                  {0, 0, 8});
-            if (far) return {{1.3f, 0.6f, 1.0f}, GameSound::HitStone};
             Part(root, "Chip", MeshShape::Sphere, {0.6f, 0.45f, 0.55f}, Tint(kStone, shade * 0.9f),
                  {0.55f, 0.14f, 0.3f}, {10, 30, 0});
             Shadow(root, 1.5f);
@@ -198,25 +198,83 @@ Footprint BuildModel(GameObject& root, Scenery::Kind kind, float shade, bool far
     return {{1, 1, 1}, GameSound::HitGround};
 }
 
-// `far`: at the edge of the world, where a rock's details and shadow would not show.
+// The same props seen from afar: one or two parts in the full model's outline, without the details
+// a few pixels would not show. Grass has none: it goes instead.
+void BuildCoarseModel(GameObject& root, Scenery::Kind kind, float shade) {
+    switch (kind) {
+        case Scenery::Kind::Tree:
+            Part(root, "Trunk", MeshShape::Cylinder, {0.28f, 2.2f, 0.28f}, kBark, {0, 1.1f, 0});
+            Part(root, "Crown", MeshShape::Sphere, {2.5f, 2.5f, 2.4f}, Tint(kLeaves, shade), {0, 2.85f, 0});
+            Shadow(root, 2.4f);
+            return;
+        case Scenery::Kind::Pine:
+            Part(root, "Trunk", MeshShape::Cylinder, {0.24f, 1.4f, 0.24f}, kBark, {0, 0.7f, 0});
+            Part(root, "Needles", MeshShape::Cone, {2.1f, 3.3f, 2.1f}, Tint(kNeedles, shade * 1.05f),
+                 {0, 2.55f, 0});
+            Shadow(root, 2.0f);
+            return;
+        case Scenery::Kind::Bush:
+            Part(root, "Body", MeshShape::Sphere, {1.6f, 0.8f, 1.2f}, Tint(kLeaves, shade), {0, 0.36f, 0});
+            return;
+        case Scenery::Kind::Rock:
+            Part(root, "Stone", MeshShape::Sphere, {1.3f, 0.75f, 1.0f}, Tint(kStone, shade), {0, 0.22f, 0},
+                 {0, 0, 8});
+            return;
+        case Scenery::Kind::Fence:
+            for (float x : {-1.5f, 1.5f})
+                Part(root, x < 0 ? "LeftPost" : "RightPost", MeshShape::Box, {0.12f, 1.0f, 0.12f},
+                     Tint(kPlank, shade), {x, 0.5f, 0});
+            Part(root, "Rails", MeshShape::Box, {3.3f, 0.48f, 0.05f}, Tint(kPlank, shade * 1.1f),
+                 {0, 0.59f, -0.07f});
+            return;
+        case Scenery::Kind::Grass:
+            return;
+    }
+}
+
+// A prop's models hang under it: `Model`, and `Coarse` (inactive) for the distance, which SceneryDetail
+// switches between. `rim`: at the edge of the world, where only the coarse model would show anyway.
 void PlaceProp(const LevelData& level, engine::Transform& holder, const Scenery::Prop& prop, float shade,
-               int number, bool far = false) {
+               int number, SceneryDetail& detail, bool scattered, bool rim = false) {
     GameObject* root = GameObject::Create("Prop" + std::to_string(number), holder);
     float ground = level.terrain.HeightAt(prop.at.x, prop.at.y);
     root->transform().SetPositionAndRotation({prop.at.x, ground, prop.at.y},
                                              engine::Math::Euler(0, prop.turn, 0));
     root->transform().SetLocalScale(Vector3(prop.scale));
-    Footprint footprint = BuildModel(*root, prop.kind, shade, far);
+    GameObject* model = GameObject::Create("Model", root->transform());
+    Footprint footprint{};
+    if (rim) {
+        BuildCoarseModel(*model, prop.kind, shade);
+        footprint = {{1.3f, 0.6f, 1.0f}, GameSound::HitStone};
+    } else {
+        footprint = BuildModel(*model, prop.kind, shade);
+    }
     if (prop.collides) {
         auto* box = root->AddComponent<engine::BoxCollider>();
         box->SetSize(footprint.size);
         box->SetCenter({0, footprint.size.y / 2, 0});
         MarkSurface(*root, footprint.sound);
     }
+    if (rim) return;
+    SceneryDetail::Prop entry;
+    entry.model = model;
+    entry.at = root->transform().position();
+    entry.scattered = scattered;
+    constexpr float kLow = 1;
+    entry.small = prop.kind == Scenery::Kind::Grass ||
+                  (prop.kind == Scenery::Kind::Bush && footprint.size.y * prop.scale < kLow);
+    if (prop.kind != Scenery::Kind::Grass) {
+        GameObject* coarse = GameObject::Create("Coarse", root->transform());
+        BuildCoarseModel(*coarse, prop.kind, shade);
+        coarse->SetActive(false);
+        entry.coarse = coarse;
+    }
+    detail._props.push_back(entry);
 }
 
 // Rocks stand along the terrain's far and side edges: the ground visibly ends there.
-void BuildRim(const LevelData& level, engine::Transform& holder, SceneryRandom& random, int& number) {
+void BuildRim(const LevelData& level, engine::Transform& holder, SceneryRandom& random, int& number,
+              SceneryDetail& detail) {
     const LevelData::Terrain& t = level.terrain;
     Vector3 far = t.origin + t.size();
     constexpr float kStep = 3.2f, kInset = 1.2f;
@@ -225,7 +283,7 @@ void BuildRim(const LevelData& level, engine::Transform& holder, SceneryRandom& 
                            .at = {x, z},
                            .scale = 1.3f + 1.4f * random.Next(),
                            .turn = 360 * random.Next()};
-        PlaceProp(level, holder, prop, 0.8f + 0.3f * random.Next(), ++number, true);
+        PlaceProp(level, holder, prop, 0.8f + 0.3f * random.Next(), ++number, detail, true, true);
     };
     for (float x = t.origin.x + kInset; x <= far.x - kInset; x += kStep)
         rock(x + random.Next() - 0.5f, far.z - kInset - random.Next());
@@ -238,11 +296,12 @@ void BuildRim(const LevelData& level, engine::Transform& holder, SceneryRandom& 
     }
 }
 
-void BuildProps(const LevelData& level, SceneryRandom& random) {
+SceneryDetail& BuildProps(const LevelData& level, SceneryRandom& random) {
     GameObject* holder = GameObject::Create(SceneryBuilder::kPropsName);
+    auto& detail = *holder->AddComponent<SceneryDetail>();
     int number = 0;
     for (const Scenery::Prop& prop : level.scenery.props)
-        PlaceProp(level, holder->transform(), prop, 0.9f + 0.2f * random.Next(), ++number);
+        PlaceProp(level, holder->transform(), prop, 0.9f + 0.2f * random.Next(), ++number, detail, false);
     // Never at an archer's feet, where a prop would hide the archer or the first of the flight, nor
     // right behind one, where the archer would stand out less against it.
     constexpr float kClearOfArchers = 2.5f, kClearBehind = 12;
@@ -265,9 +324,13 @@ void BuildProps(const LevelData& level, SceneryRandom& random) {
             prop.scale = random.Between(scatter.scale);
             prop.turn = 360 * random.Next();
             float shade = 0.85f + 0.3f * random.Next();
-            if (placed) PlaceProp(level, holder->transform(), prop, shade, ++number);
+            if (placed) PlaceProp(level, holder->transform(), prop, shade, ++number, detail, true);
         }
-    BuildRim(level, holder->transform(), random, number);
+    BuildRim(level, holder->transform(), random, number, detail);
+    for (auto* renderer : holder->GetComponentsInChildren<engine::MeshRenderer>(true))
+        if (renderer->material->sway > 0)
+            detail._swaying.emplace_back(renderer->material, renderer->material->sway);
+    return detail;
 }
 
 void BuildObstacleShadows(const LevelData& level) {
@@ -280,7 +343,7 @@ void BuildObstacleShadows(const LevelData& level) {
     }
 }
 
-void BuildBirds(const LevelData& level, SceneryRandom& random) {
+GameObject* BuildBirds(const LevelData& level, SceneryRandom& random) {
     GameObject* object = GameObject::Create("DriftingBirds");
     auto* birds = object->AddComponent<DriftingBirds>();
     const LevelData::Terrain& t = level.terrain;
@@ -306,6 +369,7 @@ void BuildBirds(const LevelData& level, SceneryRandom& random) {
         bird.flapPhase = 6.28f * random.Next();
         birds->_birds.push_back(bird);
     }
+    return object;
 }
 
 }  // namespace
@@ -313,9 +377,9 @@ void BuildBirds(const LevelData& level, SceneryRandom& random) {
 void SceneryBuilder::Build(const LevelData& level) {
     SceneryRandom random(level.scenery.seed);
     BuildSky(level);
-    BuildProps(level, random);
+    SceneryDetail& detail = BuildProps(level, random);
     BuildObstacleShadows(level);
-    BuildBirds(level, random);
+    detail._birds = BuildBirds(level, random);
 }
 
 }  // namespace content

@@ -19,7 +19,8 @@ struct PointerInput {
 
 /// Runs a runtime in a resizable SDL2 window with an OpenGL ES 3.0 context. Each frame: window events
 /// (pointer input goes to `onPointer`, which feeds the UI), one runtime frame of the measured real
-/// time, `onRender` with the drawable size, buffer swap, then a wait to honour the target frame rate.
+/// time, `onRender` with the drawable size, buffer swap, `onFrameDrawn`, then a wait to honour the
+/// target frame rate.
 /// Escape or closing the window quits cleanly (the runtime's quit hooks run); minimising the window or
 /// losing focus runs the pause hooks, and coming back runs them with `false`.
 class WindowHost {
@@ -42,6 +43,9 @@ public:
     std::function<void(const PointerInput&)> onPointer;
     std::function<void(int width, int height)> onRender;
     std::function<void(int width, int height)> onResize;
+    /// After each buffer swap: how long `onRender` and the swap took, in milliseconds, and when that
+    /// was (seconds of real time, rising).
+    std::function<void(double milliseconds, double now)> onFrameDrawn;
 
     /// Runs frames until the runtime has quit.
     void Run();

@@ -189,8 +189,15 @@ bool WindowHost::RunFrame() {
     s.lastCounter = now;
     runtime_.Frame(dt);
     if (runtime_.hasQuit()) return false;
+    const Uint64 drawFrom = SDL_GetPerformanceCounter();
     if (onRender) onRender(width, height);
     SDL_GL_SwapWindow(s.window);
+    if (onFrameDrawn) {
+        const Uint64 drawn = SDL_GetPerformanceCounter();
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        onFrameDrawn(static_cast<double>(drawn - drawFrom) * 1000.0 / frequency,
+                     static_cast<double>(drawn) / frequency);
+    }
 
     int fps = runtime_.clock().targetFrameRate;
     if (fps > 0) {
