@@ -1,6 +1,7 @@
 #include "GameRun.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "platform/audio/DeviceAudio.h"
 #include "platform/audio/WavFileBackend.h"
 #include "platform/camera/Camera.h"
+#include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/files/AssetFiles.h"
 #include "platform/host/HeadlessHost.h"
@@ -193,7 +195,17 @@ int RunWindow(engine::Runtime& runtime, std::unique_ptr<engine::WindowHost> wind
     auto& budget = runtime.Service<engine::DetailBudget>();
     bool sceneDrawn = false;
     window->onFrameDrawn = [&](double milliseconds, double now) {
-        if (sceneDrawn) budget.AddFrame(milliseconds, now);
+        if (!sceneDrawn) return;
+        engine::DetailBudget::Level before = budget.level();
+        budget.AddFrame(milliseconds, now);
+        if (budget.level() != before)
+            engine::Log::Info(std::string("scenery detail: ") + engine::DetailBudget::Name(budget.level()) +
+                              " (frames drawn in " +
+                              engine::NumberText::FormatFloat(
+                                  static_cast<float>(std::round(budget.steppedAt() * 10) / 10)) +
+                              " ms, budget " +
+                              engine::NumberText::FormatFloat(static_cast<float>(budget.budgetMilliseconds)) +
+                              " ms)");
     };
     window->onRender = [&](int width, int height) {
         if (device.valid() && device.wait_for(std::chrono::seconds(0)) == std::future_status::ready)

@@ -84,15 +84,14 @@ TEST(SceneryDetail, FramesOverBudgetStepTheSceneryDownAndFramesWellUnderStepItBa
         for (const SceneryDetail::Prop& prop : detail->_props) {
             bool model = prop.model->activeSelf(), coarse = prop.coarse && prop.coarse->activeSelf();
             float away = Distance(prop.at, eye);
-            bool expectedShown =
-                !(detail->shown() >= Level::Low && prop.scattered) &&
-                !(detail->shown() >= Level::Near && prop.small && away > detail->_smallGoneBeyond) &&
-                !(detail->shown() >= Level::Near && !prop.coarse && away > detail->_coarseBeyond);
-            bool expectedCoarse = detail->shown() >= Level::Near && away > detail->_coarseBeyond;
-            ASSERT_EQ(model, expectedShown && !expectedCoarse)
-                << "level " << static_cast<int>(detail->shown());
-            ASSERT_EQ(coarse, expectedShown && expectedCoarse)
-                << "level " << static_cast<int>(detail->shown());
+            // Near leaves far props coarse (those that have a coarse model) and far small ones out;
+            // low leaves the scattered ones out too.
+            const Level at = detail->shown();
+            bool gone = (at >= Level::Low && prop.scattered) ||
+                        (at >= Level::Near && prop.small && away > detail->_smallGoneBeyond);
+            bool far = at >= Level::Near && away > detail->_coarseBeyond && prop.coarse;
+            ASSERT_EQ(model, !gone && !far) << "level " << engine::DetailBudget::Name(at);
+            ASSERT_EQ(coarse, !gone && far) << "level " << engine::DetailBudget::Name(at);
         }
         bool still = detail->shown() >= Level::Still;
         EXPECT_EQ(birds->activeSelf(), !still);

@@ -233,7 +233,8 @@ void BuildCoarseModel(GameObject& root, Scenery::Kind kind, float shade) {
 }
 
 // A prop's models hang under it: `Model`, and `Coarse` (inactive) for the distance, which SceneryDetail
-// switches between. `rim`: at the edge of the world, where only the coarse model would show anyway.
+// switches between. `rim`: at the edge of the world, where only the coarse model would show anyway (it
+// counts as scattered: the level does not place it).
 void PlaceProp(const LevelData& level, engine::Transform& holder, const Scenery::Prop& prop, float shade,
                int number, SceneryDetail& detail, bool scattered, bool rim = false) {
     GameObject* root = GameObject::Create("Prop" + std::to_string(number), holder);
@@ -255,7 +256,6 @@ void PlaceProp(const LevelData& level, engine::Transform& holder, const Scenery:
         box->SetCenter({0, footprint.size.y / 2, 0});
         MarkSurface(*root, footprint.sound);
     }
-    if (rim) return;
     SceneryDetail::Prop entry;
     entry.model = model;
     entry.at = root->transform().position();
@@ -263,7 +263,7 @@ void PlaceProp(const LevelData& level, engine::Transform& holder, const Scenery:
     constexpr float kLow = 1;
     entry.small = prop.kind == Scenery::Kind::Grass ||
                   (prop.kind == Scenery::Kind::Bush && footprint.size.y * prop.scale < kLow);
-    if (prop.kind != Scenery::Kind::Grass) {
+    if (!rim && prop.kind != Scenery::Kind::Grass) {
         GameObject* coarse = GameObject::Create("Coarse", root->transform());
         BuildCoarseModel(*coarse, prop.kind, shade);
         coarse->SetActive(false);

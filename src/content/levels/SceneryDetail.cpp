@@ -42,7 +42,7 @@ void SceneryDetail::Show(Level level, engine::Vector3 eye) {
             float distance = glm::length(engine::Vector2(away.x, away.z));
             coarse = distance > _coarseBeyond;
             if (prop.small && distance > _smallGoneBeyond) shown = false;
-            if (coarse && !prop.coarse) shown = false;
+            coarse = coarse && prop.coarse;
         }
         SetActive(prop.model, shown && !coarse);
         SetActive(prop.coarse, shown && coarse);

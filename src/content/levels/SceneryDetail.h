@@ -20,14 +20,15 @@ class GameObject;
 class SceneryDetail final : public engine::Behaviour {
 public:
     struct Prop {
-        /// The prop's full model, and its coarser one for the distance (null: it goes instead).
+        /// The prop's full model, and its coarser one for the distance (null: the model stays, or goes
+        /// when small).
         engine::Ref<engine::GameObject> model;
         engine::Ref<engine::GameObject> coarse;
         /// Where it stands, on the ground.
         engine::Vector3 at{0, 0, 0};
         /// Lost in the distance before anything larger: grass, low bushes.
         bool small = false;
-        /// Scattered from the level's seed rather than placed by the level.
+        /// Scattered from the level's seed (the rim's rocks too) rather than placed by the level.
         bool scattered = false;
     };
     // Authored.

@@ -41,16 +41,17 @@ void DetailBudget::AddFrame(double milliseconds, double now) {
     std::nth_element(sorted.begin(), middle, sorted.end());
     const double median = *middle, since = now - lastStep_;
     if (median > budgetMilliseconds && level_ != Level::Low && (!stepped_ || since >= secondsBeforeStepDown))
-        Step(+1, now);
+        Step(+1, now, median);
     else if (median < budgetMilliseconds * stepUpBelow && level_ != Level::Full &&
              since >= secondsBeforeStepUp)
-        Step(-1, now);
+        Step(-1, now, median);
 }
 
-void DetailBudget::Step(int by, double now) {
+void DetailBudget::Step(int by, double now, double median) {
     level_ = static_cast<Level>(static_cast<int>(level_) + by);
     lastStep_ = now;
     stepped_ = true;
+    steppedAt_ = median;
     frames_.clear();
 }
 

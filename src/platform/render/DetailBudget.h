@@ -39,6 +39,8 @@ public:
     void Follow();
     bool pinned() const { return pinned_; }
     Level level() const { return level_; }
+    /// The median frame time, in milliseconds, that made the last step.
+    double steppedAt() const { return steppedAt_; }
 
     /// One frame's draw and present time in milliseconds, finished at `now` (seconds of real time,
     /// rising). Ignored while pinned.
@@ -55,13 +57,14 @@ public:
     double secondsBeforeStepUp = 5;
 
 private:
-    void Step(int by, double now);
+    void Step(int by, double now, double median);
 
     Level level_ = Level::Full;
     bool pinned_ = false;
     std::vector<double> frames_;
     double lastStep_ = 0;
     bool stepped_ = false;
+    double steppedAt_ = 0;
 };
 
 }  // namespace engine
