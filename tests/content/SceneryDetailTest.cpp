@@ -47,7 +47,11 @@ float Distance(engine::Vector3 a, engine::Vector3 b) {
 
 // The window's path: measured frames go to the budget, the level scene's scenery follows it.
 TEST(SceneryDetail, FramesOverBudgetStepTheSceneryDownAndFramesWellUnderStepItBackUp) {
-    auto content = content::GameContent::Load(testing_support::SourceDir() / "assets");
+    auto shipped = content::GameContent::Load(testing_support::SourceDir() / "assets");
+    auto content = std::make_shared<content::GameContent>(*shipped);
+    // Far away, small, and solid: what an arrow can strike must stay in sight.
+    content->levels.at("Level12").scenery.props.push_back(
+        {.kind = content::LevelData::Scenery::Kind::Grass, .at = {45, 35}, .collides = true});
     testing_support::TestWorld world;
     engine::Preferences::OpenInMemory(world.runtime);
     engine::Preferences::SetInt("LevelManager_tutorialFinished", 1);
@@ -78,6 +82,7 @@ TEST(SceneryDetail, FramesOverBudgetStepTheSceneryDownAndFramesWellUnderStepItBa
     };
     const engine::Vector3 eye = engine::Camera::main()->transform().position();
     std::vector<Level> seen;
+    int solid = 0;
     for (int second = 0; second < 8; ++second) {
         feed(14, 1);
         if (seen.empty() || seen.back() != detail->shown()) seen.push_back(detail->shown());
@@ -92,6 +97,10 @@ TEST(SceneryDetail, FramesOverBudgetStepTheSceneryDownAndFramesWellUnderStepItBa
             bool far = at >= Level::Near && away > detail->_coarseBeyond && prop.coarse;
             ASSERT_EQ(model, !gone && !far) << "level " << engine::DetailBudget::Name(at);
             ASSERT_EQ(coarse, !gone && far) << "level " << engine::DetailBudget::Name(at);
+            if (prop.model->transform().parent()->GetComponent<engine::Collider>()) {
+                ++solid;
+                ASSERT_TRUE(model || coarse) << "a prop an arrow strikes stays in sight";
+            }
         }
         bool still = detail->shown() >= Level::Still;
         EXPECT_EQ(birds->activeSelf(), !still);
@@ -99,6 +108,7 @@ TEST(SceneryDetail, FramesOverBudgetStepTheSceneryDownAndFramesWellUnderStepItBa
             ASSERT_EQ(material->sway, still ? 0 : sway);
     }
     EXPECT_EQ(seen, (std::vector<Level>{Level::Still, Level::Near, Level::Low})) << "one level at a time";
+    EXPECT_EQ(solid, 8) << "the solid grass, looked at each second";
     int coarse = 0, gone = 0;
     for (const SceneryDetail::Prop& prop : detail->_props) {
         coarse += prop.coarse && prop.coarse->activeSelf();

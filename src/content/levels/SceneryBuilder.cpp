@@ -243,26 +243,27 @@ void PlaceProp(const LevelData& level, engine::Transform& holder, const Scenery:
                                              engine::Math::Euler(0, prop.turn, 0));
     root->transform().SetLocalScale(Vector3(prop.scale));
     GameObject* model = GameObject::Create("Model", root->transform());
+    // The rim never collides: it needs no footprint.
     Footprint footprint{};
-    if (rim) {
+    if (rim)
         BuildCoarseModel(*model, prop.kind, shade);
-        footprint = {{1.3f, 0.6f, 1.0f}, GameSound::HitStone};
-    } else {
+    else
         footprint = BuildModel(*model, prop.kind, shade);
-    }
     if (prop.collides) {
         auto* box = root->AddComponent<engine::BoxCollider>();
         box->SetSize(footprint.size);
         box->SetCenter({0, footprint.size.y / 2, 0});
         MarkSurface(*root, footprint.sound);
     }
+    // What an arrow can strike is never left out, or it would strike nothing to be seen.
     SceneryDetail::Prop entry;
     entry.model = model;
     entry.at = root->transform().position();
-    entry.scattered = scattered;
+    entry.scattered = scattered && !prop.collides;
     constexpr float kLow = 1;
-    entry.small = prop.kind == Scenery::Kind::Grass ||
-                  (prop.kind == Scenery::Kind::Bush && footprint.size.y * prop.scale < kLow);
+    entry.small =
+        !prop.collides && (prop.kind == Scenery::Kind::Grass ||
+                           (prop.kind == Scenery::Kind::Bush && footprint.size.y * prop.scale < kLow));
     if (!rim && prop.kind != Scenery::Kind::Grass) {
         GameObject* coarse = GameObject::Create("Coarse", root->transform());
         BuildCoarseModel(*coarse, prop.kind, shade);
