@@ -94,6 +94,17 @@ TEST(CommandLine, TakesTheScreenSize) {
     EXPECT_EQ(app::ParseCommandLine({}).options.screenWidth, 0) << "the host's default";
 }
 
+TEST(CommandLine, TakesTheSceneryDetailAndTheFrameBudget) {
+    app::ParseResult pinned = app::ParseCommandLine({"--headless", "--detail", "near"});
+    ASSERT_EQ(pinned.error, "");
+    EXPECT_EQ(pinned.options.detail, "near");
+    app::ParseResult budget = app::ParseCommandLine({"--detail", "auto", "--frame-budget", "12.5"});
+    ASSERT_EQ(budget.error, "");
+    EXPECT_EQ(budget.options.detail, "auto");
+    EXPECT_EQ(budget.options.frameBudget, 12.5f);
+    EXPECT_EQ(app::ParseCommandLine({}).options.detail, "") << "auto in a window, full headless";
+}
+
 TEST(CommandLine, RefusesWrongArgumentsSayingWhy) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--fast"}, "unknown argument '--fast'"},
@@ -125,6 +136,14 @@ TEST(CommandLine, RefusesWrongArgumentsSayingWhy) {
         {{"--autoplay", "2", "--autoplay-to", "0"}, "--autoplay-to needs a level number from 1"},
         {{"--bot-shop", "all"}, "need --autoplay"},
         {{"--script", "-", "--duel-log", "d.jsonl"}, "need --autoplay"},
+        {{"--detail", "medium"}, "--detail needs auto, full, still, near or low, not 'medium'"},
+        {{"--detail"}, "--detail needs a value"},
+        {{"--frame-budget", "0.5"}, "--frame-budget needs milliseconds from 1 to 100"},
+        {{"--frame-budget", "nan"}, "--frame-budget needs milliseconds from 1 to 100"},
+        {{"--frame-budget", "8ms"}, "--frame-budget needs milliseconds from 1 to 100"},
+        {{"--headless", "--detail", "auto"}, "a headless run draws at one level"},
+        {{"--autoplay", "2", "--frame-budget", "8"}, "a headless run draws at one level"},
+        {{"--detail", "low", "--frame-budget", "8"}, "a pinned --detail low never steps"},
     };
     for (const auto& [args, expected] : cases) {
         SCOPED_TRACE(args.front());
