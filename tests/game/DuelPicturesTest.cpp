@@ -23,6 +23,7 @@
 #include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/DetailBudget.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -246,16 +247,19 @@ TEST_P(DuelFraming, ThePreviewAndTheEnemyOrItsMarkerAreInThePictureWhileAiming) 
                         ++covered;
             return covered;
         };
-        for (Archer* a : {PlayerController::i->Archer(), EnemyController::i->Archer()}) {
-            a->gameObject().SetActive(false);
-            Picture withoutArcher = level.Take("", false);
-            a->gameObject().SetActive(true);
-            EXPECT_EQ(coveredWhere(withoutArcher), 0) << a->gameObject().name() << " is partly covered";
-        }
-        preview->Hide();
-        Picture withoutPreview = level.Take("", false);
-        preview->Show();
-        EXPECT_EQ(coveredWhere(withoutPreview), 0) << "the preview is partly covered";
+        auto expectUncovered = [&] {
+            for (Archer* a : {PlayerController::i->Archer(), EnemyController::i->Archer()}) {
+                a->gameObject().SetActive(false);
+                Picture withoutArcher = level.Take("", false);
+                a->gameObject().SetActive(true);
+                EXPECT_EQ(coveredWhere(withoutArcher), 0) << a->gameObject().name() << " is partly covered";
+            }
+            preview->Hide();
+            Picture withoutPreview = level.Take("", false);
+            preview->Show();
+            EXPECT_EQ(coveredWhere(withoutPreview), 0) << "the preview is partly covered";
+        };
+        expectUncovered();
         props->SetActive(true);
 
         // The enemy, drawn, or the marker pointing at it with its distance.
@@ -282,6 +286,15 @@ TEST_P(DuelFraming, ThePreviewAndTheEnemyOrItsMarkerAreInThePictureWhileAiming) 
             EXPECT_GT(Differing(shown, withoutMarker, centre, static_cast<int>(r.width / 2)), 100)
                 << "the marker is drawn";
         }
+
+        // Nor with the far props coarser, as frames over their budget leave them.
+        world.runtime.Service<DetailBudget>().Pin(DetailBudget::Level::Near);
+        world.RunFrames(1);
+        scene = level.Take("", false);
+        props->SetActive(false);
+        withoutProps = level.Take("", false);
+        expectUncovered();
+        props->SetActive(true);
         input.Release(to);
     }
 }

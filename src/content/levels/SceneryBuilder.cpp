@@ -224,8 +224,11 @@ void BuildCoarseModel(GameObject& root, Scenery::Kind kind, float shade) {
             for (float x : {-1.5f, 1.5f})
                 Part(root, x < 0 ? "LeftPost" : "RightPost", MeshShape::Box, {0.12f, 1.0f, 0.12f},
                      Tint(kPlank, shade), {x, 0.5f, 0});
-            Part(root, "Rails", MeshShape::Box, {3.3f, 0.48f, 0.05f}, Tint(kPlank, shade * 1.1f),
-                 {0, 0.59f, -0.07f});
+            // Both rails stay: a board filling the gap would cover what the fence lets through.
+            Part(root, "TopRail", MeshShape::Box, {3.3f, 0.1f, 0.05f}, Tint(kPlank, shade * 1.1f),
+                 {0, 0.78f, -0.07f});
+            Part(root, "LowRail", MeshShape::Box, {3.3f, 0.1f, 0.05f}, Tint(kPlank, shade * 1.1f),
+                 {0, 0.4f, -0.07f});
             return;
         case Scenery::Kind::Grass:
             return;
