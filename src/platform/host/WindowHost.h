@@ -43,8 +43,8 @@ public:
     std::function<void(const PointerInput&)> onPointer;
     std::function<void(int width, int height)> onRender;
     std::function<void(int width, int height)> onResize;
-    /// After each buffer swap: how long `onRender` and the swap took, in milliseconds, and when that
-    /// was (seconds of real time, rising).
+    /// After each buffer swap: how long `onRender` and the swap took, in milliseconds (`onRender` alone
+    /// where the swap waits for the screen's refresh), and when that was (seconds of real time, rising).
     std::function<void(double milliseconds, double now)> onFrameDrawn;
 
     /// Runs frames until the runtime has quit.

@@ -13,6 +13,7 @@ struct WindowHost::State {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     Uint64 lastCounter = 0;
+    bool vsync = false;  // the swap waits for the screen
     bool paused = false;
     bool mouseDown = false;
 };
@@ -59,9 +60,10 @@ std::unique_ptr<WindowHost> WindowHost::Create(Runtime& runtime, const Settings&
         SDL_Quit();
         return nullptr;
     }
-    SDL_GL_SetSwapInterval(1);
+    const bool vsync = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
     auto host = std::unique_ptr<WindowHost>(new WindowHost(runtime));
     host->state_ = std::make_unique<State>();
+    host->state_->vsync = vsync;
     host->state_->window = window;
     host->state_->context = context;
     host->state_->lastCounter = SDL_GetPerformanceCounter();
@@ -191,11 +193,14 @@ bool WindowHost::RunFrame() {
     if (runtime_.hasQuit()) return false;
     const Uint64 drawFrom = SDL_GetPerformanceCounter();
     if (onRender) onRender(width, height);
+    const Uint64 rendered = SDL_GetPerformanceCounter();
     SDL_GL_SwapWindow(s.window);
     if (onFrameDrawn) {
+        // Waiting for the screen's refresh is no cost of the frame: on a display that paces the swap,
+        // counting it would read every frame as a full refresh period and always step detail down.
         const Uint64 drawn = SDL_GetPerformanceCounter();
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-        onFrameDrawn(static_cast<double>(drawn - drawFrom) * 1000.0 / frequency,
+        onFrameDrawn(static_cast<double>((s.vsync ? rendered : drawn) - drawFrom) * 1000.0 / frequency,
                      static_cast<double>(drawn) / frequency);
     }
 
