@@ -111,7 +111,7 @@ TEST(PreferenceWriter, FramesQueuedBehindACommitLandInTheirOrder) {
         HeldFile held(path);
         const std::function<void()> frames[] = {
             [] { P::SetInt("a", 1), P::SetInt("x", 5); },
-            [] { P::SetInt("x", 6), P::DeleteKey("gone"); },
+            [] { P::SetInt("x", 6), P::SetInt("y", 6), P::DeleteKey("gone"); },
             [] { P::DeleteAll(), P::SetInt("b", 2), P::SetInt("x", 7); },
             [] { P::DeleteKey("b"), P::SetString("c", "three"); },
         };
@@ -175,15 +175,19 @@ TEST(PreferenceWriter, AFailedCommitAndTheFramesAfterItStayUnsavedUntilARetryLan
         limited.rlim_cur = static_cast<rlim_t>(fs::file_size(path)) + 16 * 1024;
         setrlimit(RLIMIT_FSIZE, &limited);
 
+        // The second frame's commit queues up behind the first, which fails once the disk lets go.
+        auto held = std::make_unique<HeldFile>(path);
         InOneFrame(world, [] {
             P::SetInt("money", 800);
             P::Save();
             P::SetString("skins", std::string(64 * 1024, 's'));  // past the limit
         });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the writer takes it and waits
         InOneFrame(world, [] {
             P::SetInt("selected", 1);
             P::Save();
         });
+        held.reset();
         // The failure comes back to this thread at a frame's end.
         for (int i = 0; i < 5000 && world.log.errors.empty(); ++i) {
             world.RunFrames(1);
