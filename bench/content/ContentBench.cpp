@@ -1,6 +1,7 @@
 // How fast the real game runs headless, in game seconds per wall second: one whole Level 3 duel and
 // the 20-level bot session, in this process; and the shipped executable's own command line as a
-// child process, with the memory it peaks at. Optional argument: the number of runs of each (3).
+// child process, with the memory it peaks at. Optional arguments: the number of runs of each (3), and
+// another build's executable to run beside this one's, interleaved, with the save on disk.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -131,6 +132,7 @@ Child RunGame(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    std::string baseline = argc > 2 ? argv[2] : "";
 
     // Level 3, one duel per seed.
     std::vector<double> duelRates;
@@ -153,7 +155,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::filesystem::path>> places = {
         {"save on disk", std::filesystem::temp_directory_path()}};
     if (std::filesystem::is_directory("/dev/shm")) places.emplace_back("save in /dev/shm", "/dev/shm");
-    std::vector<double> sessionRates;
+    std::vector<double> sessionRates, baselineWalls;
     std::vector<std::vector<double>> childWalls(places.size());
     double game = 0, peak = 0;
     std::string folder = "archer-bench-content-" + std::to_string(static_cast<long>(getpid()));
@@ -174,6 +176,18 @@ int main(int argc, char** argv) {
             childWalls[p].push_back(child.wall);
             peak = std::max(peak, child.peakMegabytes);
         }
+        if (!baseline.empty()) {
+            std::filesystem::path data = places.front().second / folder;
+            std::filesystem::remove_all(data);
+            Child child = RunGame(
+                {baseline, "--headless", "--autoplay", "20", "--seed", "1", "--data-dir", data.string()});
+            std::filesystem::remove_all(data);
+            if (!child.ok) {
+                std::printf("%s --headless --autoplay 20 --seed 1 failed\n", baseline.c_str());
+                return 1;
+            }
+            baselineWalls.push_back(child.wall);
+        }
     }
     Spread session = SpreadOf(sessionRates);
     std::printf(
@@ -186,6 +200,18 @@ int main(int argc, char** argv) {
             "archer-duel --headless --autoplay 20 --seed 1 as a child process, %s: %.2f s median wall "
             "(start-up included), game s per wall s: ratio min %.0fx median %.0fx (aim: at least 500x)\n",
             places[p].first.c_str(), walls.median, game / walls.max, game / walls.median);
+    }
+    if (!baseline.empty()) {
+        // Round by round, so that both sides meet the same load.
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < baselineWalls.size(); ++i)
+            ratios.push_back(childWalls.front()[i] / baselineWalls[i]);
+        Spread walls = SpreadOf(baselineWalls), ratio = SpreadOf(ratios);
+        std::printf(
+            "%s, the same on disk in the same rounds: %.2f s median wall, game s per wall s: ratio min %.0fx "
+            "median %.0fx; this build's wall / its wall: ratio min %.2f median %.2f max %.2f\n",
+            baseline.c_str(), walls.median, game / walls.max, game / walls.median, ratio.min, ratio.median,
+            ratio.max);
     }
     std::printf("archer-duel --headless --autoplay 20 --seed 1: peak resident memory %.1f MB\n", peak);
     benchmark::DoNotOptimize(game);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/store/PreferenceWriter.h"
 #include "platform/store/sqlite/PreferenceFile.h"
 
 namespace engine {
@@ -82,9 +83,9 @@ bool SameValue(const std::string& a, const std::string& b) {
 
 PreferenceStore::PreferenceStore(Runtime& runtime) : runtime_(&runtime) {
     pausedToken_ = runtime.applicationPaused.Subscribe([this](bool paused) {
-        if (paused) Commit();
+        if (paused) CommitAndWait();
     });
-    quittingToken_ = runtime.applicationQuitting.Subscribe([this] { Commit(); });
+    quittingToken_ = runtime.applicationQuitting.Subscribe([this] { CommitAndWait(); });
     endedFrame_ = runtime.clock().frameCount;
     frameHook_ = runtime.AddHook(FrameStage::EndOfFrame, [this] { EndFrame(); });
 }
@@ -97,7 +98,9 @@ PreferenceStore::~PreferenceStore() {
         runtime_->applicationQuitting.Unsubscribe(quittingToken_);
         runtime_->RemoveHook(frameHook_);
     }
-    Commit();
+    CommitAndWait();
+    // The lock is held until the writer has stopped.
+    writer_.reset();
     Unlock();
 }
 
@@ -107,11 +110,12 @@ bool PreferenceStore::InFrame() const {
 
 void PreferenceStore::EndFrame() {
     endedFrame_ = runtime_->clock().frameCount;
-    bool due = unsavedCount() > 0 && runtime_->clock().realtime - pendingSince_ >= kPendingSeconds;
+    // A failed commit is tried again one wait later rather than every frame.
+    if (!TakeBackFailure()) pendingSince_ = runtime_->clock().realtime;
+    bool due = HasPending() && runtime_->clock().realtime - pendingSince_ >= kPendingSeconds;
     if (!flushAsked_ && !due) return;
     flushAsked_ = false;
-    // A failed commit is tried again one wait later rather than every frame.
-    if (!Commit() && file_) pendingSince_ = runtime_->clock().realtime;
+    HandOver();
 }
 
 bool PreferenceStore::Lock(const fs::path& path) {
@@ -153,7 +157,7 @@ void PreferenceStore::Unlock() {
 }
 
 bool PreferenceStore::Open(const fs::path& path) {
-    Commit();
+    CommitAndWait();
     Reset();
     problem_.clear();
     chosen_ = true;
@@ -171,6 +175,8 @@ bool PreferenceStore::Open(const fs::path& path) {
     // Looked at before the lock, whose file would otherwise be the first to meet a permission problem.
     if (std::string problem = PreferenceFile::Inaccessible(path); !problem.empty()) return refuse(problem);
     if (!Lock(path)) return refuse(problem_);
+    // Another store of this process may still be committing to the file.
+    PreferenceWriter::WaitForWritersOf(path);
     auto opened = PreferenceFile::Open(path);
     if (opened.status == PreferenceFile::OpenStatus::NotAStore) {
         std::string error;
@@ -183,7 +189,11 @@ bool PreferenceStore::Open(const fs::path& path) {
         opened = PreferenceFile::Open(path);
     }
     if (opened.status != PreferenceFile::OpenStatus::Opened) return refuse(opened.reason);
-    file_ = std::move(opened.file);
+    try {
+        writer_ = std::make_unique<PreferenceWriter>(std::move(opened.file));
+    } catch (const std::system_error& error) {
+        return refuse(std::string("cannot start its writer thread (") + error.what() + ")");
+    }
     path_ = path;
     for (Entry& entry : opened.entries) {
         switch (entry.type) {
@@ -213,6 +223,7 @@ bool PreferenceStore::Open(const fs::path& path) {
 }
 
 std::vector<Entry> PreferenceStore::Inspect(const fs::path& path, std::vector<std::string>& problems) {
+    PreferenceWriter::WaitForWritersOf(path);
     auto read = PreferenceFile::Read(path);
     if (read.status == PreferenceFile::OpenStatus::NotAStore)
         problems.push_back(path.string() + " is not a preference store (" + read.reason + ")");
@@ -226,7 +237,7 @@ std::vector<Entry> PreferenceStore::Inspect(const fs::path& path, std::vector<st
 }
 
 void PreferenceStore::OpenInMemory() {
-    Commit();
+    CommitAndWait();
     Reset();
     problem_.clear();
     chosen_ = true;
@@ -237,7 +248,7 @@ void PreferenceStore::Reset() {
     changed_.clear();
     clearAll_ = false;
     flushAsked_ = false;
-    file_.reset();
+    writer_.reset();
     path_.clear();
     Unlock();
 }
@@ -266,7 +277,7 @@ void PreferenceStore::Write(const std::string& key, T value) {
         if (const T* current = std::get_if<T>(&it->second); current && SameValue(*current, value)) return;
         it->second = std::move(value);
     }
-    if (unsavedCount() == 0 && runtime_) pendingSince_ = runtime_->clock().realtime;
+    if (!HasPending() && runtime_) pendingSince_ = runtime_->clock().realtime;
     changed_.insert(key);
 }
 
@@ -303,13 +314,13 @@ void PreferenceStore::SetString(const std::string& key, const std::string& value
 void PreferenceStore::DeleteKey(const std::string& key) {
     NoteUse();
     if (values_.erase(key) == 0) return;
-    if (unsavedCount() == 0 && runtime_) pendingSince_ = runtime_->clock().realtime;
+    if (!HasPending() && runtime_) pendingSince_ = runtime_->clock().realtime;
     changed_.insert(key);
 }
 
 void PreferenceStore::DeleteAll() {
     NoteUse();
-    if (unsavedCount() == 0 && runtime_) pendingSince_ = runtime_->clock().realtime;
+    if (!HasPending() && runtime_) pendingSince_ = runtime_->clock().realtime;
     values_.clear();
     changed_.clear();
     clearAll_ = true;
@@ -319,32 +330,60 @@ bool PreferenceStore::Save() {
     NoteUse();
     if (InFrame()) {
         flushAsked_ = true;
-        return file_ != nullptr;
+        return writer_ != nullptr;
     }
-    return Commit();
+    return CommitAndWait();
 }
 
-bool PreferenceStore::Commit() {
-    if (!file_) return false;
-    if (changed_.empty() && !clearAll_) return true;
-    std::vector<Entry> written;
-    std::vector<std::string> removed;
+std::size_t PreferenceStore::unsavedCount() const {
+    std::size_t count = changed_.size();
+    bool clearing = clearAll_;
+    if (writer_)
+        clearing = writer_->VisitUnsaved([&](const std::string& key) {
+            if (!changed_.contains(key)) ++count;
+        }) || clearing;
+    return count + (clearing ? 1 : 0);
+}
+
+void PreferenceStore::HandOver() {
+    if (!writer_ || !HasPending()) return;
+    PreferenceWriter::Batch batch;
+    batch.clearAll = clearAll_;
     for (const std::string& key : changed_) {
         auto it = values_.find(key);
         if (it == values_.end())
-            removed.push_back(key);
+            batch.removed.push_back(key);
         else
-            written.push_back(ToEntry(key, it->second));
-    }
-    std::string error;
-    if (!file_->Commit(clearAll_, written, removed, error)) {
-        Log::Error("Preferences: cannot save " + path_.string() + " (" + error +
-                   "); the changes stay unsaved");
-        return false;
+            batch.written.push_back(ToEntry(key, it->second));
     }
     changed_.clear();
     clearAll_ = false;
-    return true;
+    writer_->Submit(std::move(batch));
+}
+
+// What a failed commit held is unsaved again; the values to write are the ones held now.
+bool PreferenceStore::TakeBackFailure() {
+    if (!writer_) return true;
+    std::optional<PreferenceWriter::Failure> failure = writer_->TakeFailure();
+    if (!failure) return true;
+    if (failure->clearAll) {
+        // The file still holds rows the clearing was to remove: clear it again, and write all there is.
+        clearAll_ = true;
+        for (const auto& entry : values_)
+            changed_.insert(entry.first);
+    }
+    changed_.insert(failure->keys.begin(), failure->keys.end());
+    Log::Error("Preferences: cannot save " + path_.string() + " (" + failure->error +
+               "); the changes stay unsaved");
+    return false;
+}
+
+bool PreferenceStore::CommitAndWait() {
+    if (!writer_) return false;
+    TakeBackFailure();  // an earlier failure's changes go with this commit
+    HandOver();
+    writer_->Wait();
+    return TakeBackFailure();
 }
 
 Entry PreferenceStore::ToEntry(const std::string& key, const Value& value) {

@@ -15,17 +15,26 @@
 
 namespace engine {
 
-class PreferenceFile;
+class PreferenceWriter;
 
 /// The preference store of one runtime (`runtime.Service<PreferenceStore>()`); the `Preferences`
 /// functions act on the current runtime's. Reads and writes go to memory; a commit writes the keys
-/// changed since the last one to the store file in one durable transaction.
+/// changed since the last one to the store file in one durable transaction (synced to the disk before
+/// it counts as done).
 ///
-/// When commits happen: `Save` outside a frame commits at once. `Save` inside a frame commits at the
-/// end of that frame, together with every later write of the frame, so that one operation's writes
-/// (a purchase: the money, then the item) are durable together or not at all. Other writes are
-/// committed at the end of the first frame that finds them `kPendingSeconds` old, and when the
-/// application pauses or quits and the store is destroyed. Main thread only.
+/// When commits happen: `Save` outside a frame commits at once and returns once the commit is durable.
+/// `Save` inside a frame commits at the end of that frame, together with every later write of the frame,
+/// so that one operation's writes (a purchase: the money, then the item) are durable together or not at
+/// all. Other writes are committed at the end of the first frame that finds them `kPendingSeconds` old,
+/// and when the application pauses or quits and the store is destroyed.
+///
+/// Commits at the end of a frame are handed to the store's writer thread, and the frame goes on without
+/// waiting for the disk; they reach the file in the order of the frames, never a later one without an
+/// earlier. The calls that promise durability wait for the writer: `Save` outside a frame, a pause, the
+/// quit, `Open`, `OpenInMemory` and the destructor; so do `Open` and `Inspect` of a file another store of
+/// this process writes. A failed commit is logged on this thread at the end of a frame or in the call
+/// that waited; its changes (and those handed over after it) stay unsaved and go with the next commit.
+/// Main thread only.
 ///
 /// An opened file is locked for as long as the store uses it: another process (a second game) cannot
 /// open it.
@@ -61,7 +70,7 @@ public:
     /// (tests, tools): nothing is written anywhere and no error is logged.
     void OpenInMemory();
     /// Whether a store file backs this store.
-    bool persistent() const { return file_ != nullptr; }
+    bool persistent() const { return writer_ != nullptr; }
     /// The backing file; empty for a memory-only store.
     const std::filesystem::path& path() const { return path_; }
 
@@ -79,15 +88,19 @@ public:
     /// durable on disk; false for a memory-only store, or (logging an error) when the commit failed,
     /// in which case the changes stay pending.
     bool Save();
-    /// Keys written or deleted since the last successful save.
-    std::size_t unsavedCount() const { return changed_.size() + (clearAll_ ? 1 : 0); }
+    /// Keys written or deleted that are not durable yet: not committed, or being committed (a
+    /// `DeleteAll` counts as one).
+    std::size_t unsavedCount() const;
     std::vector<Preferences::Entry> AllEntries();
 
 private:
     using Value = std::variant<std::int32_t, float, std::string>;  // index = Preferences::ValueType
 
     static Preferences::Entry ToEntry(const std::string& key, const Value& value);
-    bool Commit();
+    bool HasPending() const { return !changed_.empty() || clearAll_; }
+    void HandOver();
+    bool TakeBackFailure();
+    bool CommitAndWait();
     void EndFrame();
     bool InFrame() const;
     bool Lock(const std::filesystem::path& path);
@@ -109,7 +122,7 @@ private:
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> changed_;
     bool clearAll_ = false;
-    std::unique_ptr<PreferenceFile> file_;
+    std::unique_ptr<PreferenceWriter> writer_;
     std::filesystem::path path_;
     std::filesystem::path lockPath_;  // empty: holds no lock
     std::string problem_;

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -263,9 +264,9 @@ void KillPoint(const char* step) {
         return std::string(text ? text : "");
     }();
     if (target.empty()) return;
-    static int commits = 0;
-    if (std::strcmp(step, "begin") == 0) ++commits;
-    if (target == std::to_string(commits) + ":" + step) raise(SIGKILL);
+    static std::atomic<int> commits = 0;  // counted over every writer thread of the process
+    int number = std::strcmp(step, "begin") == 0 ? ++commits : commits.load();
+    if (target == std::to_string(number) + ":" + step) raise(SIGKILL);
 }
 
 }  // namespace
@@ -299,6 +300,11 @@ PreferenceFile::OpenResult PreferenceFile::Open(const fs::path& path) {
     OpenResult result;
     result.reason = FileProblem(path, true);
     if (!result.reason.empty()) return result;
+    // The connection is handed to the store's writer thread.
+    if (sqlite3_threadsafe() == 0) {
+        result.reason = "this SQLite library is built without thread support";
+        return result;
+    }
     std::error_code ignored;
     bool existed = fs::exists(path, ignored);
     sqlite3* handle = nullptr;

@@ -10,7 +10,8 @@
 namespace engine {
 
 /// One preference store file on disk (an SQLite database). Private to the store: only
-/// PreferenceStore uses it. Main thread only.
+/// PreferenceStore and its writer use it. One thread at a time: the store opens it, then its writer
+/// thread commits to it.
 class PreferenceFile {
 public:
     enum class OpenStatus {
