@@ -161,8 +161,16 @@ void PreferenceWriter::Run() {
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || (!queue_.empty() && !failure_); });
         if (queue_.empty() || failure_) return;  // stopping, with nothing it may commit
-        std::vector<Batch> taken = std::move(queue_);
-        queue_.clear();
+        std::vector<Batch> taken;
+        if (PreferenceFile::KillSeamArmed()) {
+            // Crash tests stop at the N-th commit: one frame per transaction, so that N means the same
+            // commit however busy the machine is.
+            taken.push_back(std::move(queue_.front()));
+            queue_.erase(queue_.begin());
+        } else {
+            taken = std::move(queue_);
+            queue_.clear();
+        }
         Keys keys = KeysOf(taken);
         busy_ = true;
         lock.unlock();

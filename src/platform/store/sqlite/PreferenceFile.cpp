@@ -258,11 +258,16 @@ std::string FileProblem(const fs::path& path, bool forWriting) {
 
 // A test seam: ARCHER_STORE_KILL_AT="N:step" kills the process at that step of its N-th commit
 // (step: begin, written, committed), so crash tests can stop exactly there.
-void KillPoint(const char* step) {
+const std::string& KillTarget() {
     static const std::string target = [] {
         const char* text = std::getenv("ARCHER_STORE_KILL_AT");
         return std::string(text ? text : "");
     }();
+    return target;
+}
+
+void KillPoint(const char* step) {
+    const std::string& target = KillTarget();
     if (target.empty()) return;
     static std::atomic<int> commits = 0;  // counted over every writer thread of the process
     int number = std::strcmp(step, "begin") == 0 ? ++commits : commits.load();
@@ -291,6 +296,10 @@ PreferenceFile::PreferenceFile(fs::path path, std::unique_ptr<Connection> connec
     : path_(std::move(path)), connection_(std::move(connection)) {}
 
 PreferenceFile::~PreferenceFile() = default;
+
+bool PreferenceFile::KillSeamArmed() {
+    return !KillTarget().empty();
+}
 
 std::string PreferenceFile::Inaccessible(const fs::path& path) {
     return FileProblem(path, true);

@@ -59,6 +59,8 @@ public:
                 const std::vector<std::string>& removed, std::string& error);
 
     const std::filesystem::path& path() const { return path_; }
+    /// Whether crash tests asked to be killed at a step of some commit (ARCHER_STORE_KILL_AT).
+    static bool KillSeamArmed();
 
 private:
     struct Connection;
