@@ -225,3 +225,41 @@ TEST(OffscreenRender, AVariedMaterialShowsPatchesAcrossAFlatSurface) {
     material->variation = 1;
     EXPECT_GT(spread(), 0.12f);
 }
+
+// Shapes off screen are skipped; one whose centre lies outside the view but which reaches into it
+// must still be drawn, whatever its shape and however it is scaled or turned.
+TEST(OffscreenRender, ShapesReachingIntoTheViewFromOutsideAreDrawn) {
+    TestWorld world;
+    auto surface = OffscreenSurface::Create(160, 120);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    Renderer renderer;
+    struct Case {
+        const char* name;
+        MeshShape shape;
+        Vector3 size, position, turn;  // turn in degrees
+        int column;                    // where on screen it shows
+    };
+    // The view's half width at z = 5 is about 3.8 m; every centre lies past that.
+    const Case cases[] = {
+        {"a long box to the right", MeshShape::Box, {12, 0.6f, 0.6f}, {9, 0, 5}, {0, 0, 0}, 157},
+        {"a capsule lying to the left", MeshShape::Capsule, {0.6f, 12, 0.6f}, {-9, 0, 5}, {0, 0, 90}, 2},
+        {"a tall cylinder above", MeshShape::Cylinder, {0.6f, 10, 0.6f}, {0, 7, 5}, {0, 0, 0}, 80},
+        {"a wide flat sphere to the left", MeshShape::Sphere, {12, 1, 12}, {-8, 0, 6}, {0, 0, 0}, 2},
+    };
+    CameraView view;
+    view.position = {0, 0, 0};
+    for (const Case& c : cases) {
+        auto* object = GameObject::Create(c.name);
+        object->transform().SetPosition(c.position);
+        object->transform().SetLocalEulerAngles(c.turn);
+        object->AddComponent<MeshRenderer>(c.shape, c.size, Material::Create("red", {1, 0, 0, 1}, 1));
+        renderer.DrawScene(view, 160, 120);
+        Picture image = renderer.ReadPixels(160, 120);
+        bool seen = false;
+        for (int y = 0; y < 120; ++y)
+            seen |= Reddish(image.At(c.column, y));
+        EXPECT_TRUE(seen) << c.name;
+        object->SetActive(false);
+    }
+}

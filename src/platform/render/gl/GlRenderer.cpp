@@ -164,6 +164,28 @@ bool Curved(MeshShape s) {
            s == MeshShape::Cone;
 }
 
+// The six planes of the view volume, facing in: a shape wholly outside one is not drawn, sparing
+// its vertices and the rasteriser's setup of its triangles.
+struct Frustum {
+    glm::vec4 planes[6];
+
+    explicit Frustum(const Matrix4x4& vp) {
+        glm::mat4 t = glm::transpose(vp);
+        for (int k = 0; k < 3; ++k) {
+            planes[2 * k] = t[3] + t[k];
+            planes[2 * k + 1] = t[3] - t[k];
+        }
+        for (glm::vec4& p : planes)
+            p /= glm::length(Vector3(p));
+    }
+
+    bool MayHoldSphere(Vector3 centre, float radius) const {
+        for (const glm::vec4& p : planes)
+            if (glm::dot(Vector3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
 std::size_t TerrainStamp(const MeshRenderer& r) {
     std::size_t h = std::hash<float>{}(r.size.x) ^ (std::hash<float>{}(r.size.z) << 1);
     h ^= static_cast<std::size_t>(r.gridWidth) * 1000003u + static_cast<std::size_t>(r.gridDepth);
@@ -328,6 +350,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.sky->NoiseTexture(look ? look->seed : 1));
 
+    const Frustum frustum(vp);
     const Vector3 forward = view.rotation * Vector3(0, 0, 1);
     const float pixelsPerUnitAtOne =
         0.5f * static_cast<float>(height) / std::tan(0.5f * view.fieldOfView * Math::kDeg2Rad);
@@ -349,7 +372,12 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         float largest = depth > view.nearClip
                             ? 0.5f * std::max({extent.x, extent.y, extent.z}) / depth * pixelsPerUnitAtOne
                             : 1e9f;
-        mesh = largest < r.hideBelowPixels ? nullptr : &d.MeshFor(r, detail);
+        // Terrain is one mesh that is always in view; other shapes are bounded by the sphere around
+        // their box, grown by what swaying adds.
+        bool outside =
+            r.shape != MeshShape::Terrain &&
+            !frustum.MayHoldSphere(Vector3(model[3]), 0.5f * glm::length(extent) + 0.15f * r.material->sway);
+        mesh = outside || largest < r.hideBelowPixels ? nullptr : &d.MeshFor(r, detail);
         return MakeInstance(model, *r.material);
     };
     d.instances.clear();
