@@ -263,3 +263,49 @@ TEST(OffscreenRender, ShapesReachingIntoTheViewFromOutsideAreDrawn) {
         object->SetActive(false);
     }
 }
+
+// A terrain's ground is baked once into a texture; drawn so, it must look as the same ground shaded
+// pixel by pixel (a variation just under 1 takes that path), wherever the terrain is put and turned.
+TEST(OffscreenRender, ABakedTerrainLooksAsItsGroundShadedPixelByPixel) {
+    TestWorld world;
+    constexpr int kSize = 160;
+    auto surface = OffscreenSurface::Create(kSize, kSize);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    Renderer renderer;
+    auto material = Material::Create("ground", {0.35f, 0.55f, 0.25f, 1});
+    auto* object = GameObject::Create("terrain");
+    object->transform().SetPosition({6, 0, -4});
+    object->transform().SetLocalEulerAngles({0, 30, 0});
+    auto* terrain = object->AddComponent<MeshRenderer>(MeshShape::Terrain, Vector3(40, 1, 40), material);
+    // A ridge steep enough for rock, and high enough for the heights' stone.
+    constexpr int kGrid = 21;
+    for (int z = 0; z < kGrid; ++z)
+        for (int x = 0; x < kGrid; ++x)
+            terrain->heights.push_back(std::max(0.0f, 8.0f - 2.5f * std::abs(float(x) - 10.0f)));
+    terrain->gridWidth = terrain->gridDepth = kGrid;
+    CameraView view;
+    view.position = {0, 28, -26};
+    view.rotation = Math::Euler(50, 0, 0);
+    auto draw = [&](float variation) {
+        material->variation = variation;
+        renderer.DrawScene(view, kSize, kSize);
+        return renderer.ReadPixels(kSize, kSize);
+    };
+    Picture baked = draw(1), shaded = draw(0.9999f);
+    double total = 0;
+    int far = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            Color a = baked.At(x, y), b = shaded.At(x, y);
+            float d = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            total += d;
+            far += d > 0.15f;
+        }
+    EXPECT_LT(total / (kSize * kSize), 0.02);
+    EXPECT_LT(far, kSize * kSize / 100) << "pixels far from the shaded ground";
+    if (const char* keep = std::getenv("ARCHER_KEEP_PICTURES")) {
+        baked.SavePng(std::filesystem::path(keep) / "terrain-baked.png");
+        shaded.SavePng(std::filesystem::path(keep) / "terrain-shaded.png");
+    }
+}

@@ -21,6 +21,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SkyLook.h"
 #include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GroundBake.h"
 #include "platform/render/gl/ParticleDrawer.h"
 #include "platform/render/gl/SceneShaders.h"
 #include "platform/render/gl/SkyDrawer.h"
@@ -53,12 +54,7 @@ Instance MakeInstance(const Matrix4x4& model, const Material& material) {
     return i;
 }
 
-enum Build { kSwayBuild = 1, kGroundBuild = 2 };
-
-// Which build of the scene's program draws an instance.
-int ProgramFor(const Instance& i) {
-    return (i.sway > 0 ? kSwayBuild : 0) | (i.variation > 0 ? kGroundBuild : 0);
-}
+enum Build { kSwayBuild = 1, kGroundBuild = 2, kBakedGroundBuild = 4, kBuilds = 5 };
 
 // A mirroring model matrix turns the winding of the mesh's faces.
 bool Mirrored(const Instance& i) {
@@ -93,6 +89,11 @@ struct GpuMesh {
     GLsizei indexCount = 0;
     // Its outside faces wind clockwise and hide its inside.
     bool closed = false;
+    // A terrain's baked ground (0 if none), what it was baked from, and the area it covers in the
+    // mesh's x and z: low corner, then one over the size.
+    GLuint ground = 0;
+    std::size_t groundKey = 0;
+    glm::vec4 groundArea{0};
 
     void Upload(const Mesh& mesh) {
         if (!vao) {
@@ -128,7 +129,8 @@ struct GpuMesh {
         glDeleteVertexArrays(1, &vao);
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ibo);
-        vao = 0;
+        if (ground) glDeleteTextures(1, &ground);
+        vao = ground = 0;
     }
 };
 
@@ -186,6 +188,18 @@ struct Frustum {
     }
 };
 
+// Which build of the scene's program draws an instance of a mesh.
+int ProgramFor(const GpuMesh& mesh, const Instance& i) {
+    if (mesh.ground && i.variation >= 1) return kBakedGroundBuild;
+    return (i.sway > 0 ? kSwayBuild : 0) | (i.variation > 0 ? kGroundBuild : 0);
+}
+
+template <typename... Floats>
+std::size_t HashOf(std::size_t h, Floats... values) {
+    ((h = h * 1000003u ^ std::hash<float>{}(values)), ...);
+    return h;
+}
+
 std::size_t TerrainStamp(const MeshRenderer& r) {
     std::size_t h = std::hash<float>{}(r.size.x) ^ (std::hash<float>{}(r.size.z) << 1);
     h ^= static_cast<std::size_t>(r.gridWidth) * 1000003u + static_cast<std::size_t>(r.gridDepth);
@@ -203,7 +217,7 @@ bool ScalesWithModel(MeshShape s) {
 
 struct Renderer::Impl {
     // The scene's program in its builds, by ProgramFor.
-    GLuint programs[4] = {0, 0, 0, 0};
+    GLuint programs[kBuilds] = {};
     GLuint skyProgram = 0;
     GLuint instanceVbo = 0;
     std::vector<Instance> instances;
@@ -245,8 +259,9 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
-    for (int kind = 0; kind < 4; ++kind) {
+    for (int kind = 0; kind < kBuilds; ++kind) {
         std::string defines = "#version 300 es\n";
+        if (kind == kBakedGroundBuild) defines += "#define BAKED 1\n";
         if (kind & kSwayBuild) defines += "#define SWAY 1\n";
         if (kind & kGroundBuild) defines += "#define GROUND 1\n";
         d.programs[kind] =
@@ -341,11 +356,43 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         glUniform3f(at("uEye"), view.position.x, view.position.y, view.position.z);
         glUniform1f(at("uTime"), std::fmod(time, 3600.0f));
         glUniform1i(at("uNoise"), 0);
+        glUniform1i(at("uGround"), 1);
     }
-    GLuint current = d.programs[3];
-    auto use = [&](const Instance& instance) {
-        GLuint wanted = d.programs[ProgramFor(instance)];
+    GLuint current = d.programs[kBuilds - 1];
+    auto use = [&](int build) {
+        GLuint wanted = d.programs[build];
         if (wanted != current) glUseProgram(current = wanted);
+    };
+    const gl::SurfaceLight surfaceLight{light, lightColour, ambient, 0};
+    // A terrain's ground is baked again when anything it was baked from changes.
+    auto bakeGround = [&](const MeshRenderer& r, const Matrix4x4& model, GpuMesh& mesh) {
+        if (r.material->variation < 1 || r.material->transparent) return;
+        const Color& c = r.material->color;
+        std::size_t key = HashOf(TerrainStamp(r), c.r, c.g, c.b, light.x, light.y, light.z, lightColour.r,
+                                 lightColour.g, lightColour.b, ambient.r, ambient.g, ambient.b,
+                                 r.material->emission, static_cast<float>(look ? look->seed : 1));
+        for (int k = 0; k < 16; ++k)
+            key = HashOf(key, glm::value_ptr(model)[k]);
+        if (mesh.ground && mesh.groundKey == key) return;
+        gl::SurfaceLight lit = surfaceLight;
+        lit.emission = r.material->emission;
+        gl::BakedGround baked =
+            gl::BakeGround(r.heights, r.gridWidth, r.gridDepth, r.size, model, c, lit, d.sky->NoiseTexels());
+        if (baked.rgba.empty()) return;
+        if (!mesh.ground) glGenTextures(1, &mesh.ground);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, mesh.ground);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, baked.width, baked.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     baked.rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glActiveTexture(GL_TEXTURE0);
+        mesh.groundKey = key;
+        mesh.groundArea = {-r.size.x / 2, -r.size.z / 2, 1 / std::max(r.size.x, 1e-6f),
+                           1 / std::max(r.size.z, 1e-6f)};
     };
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.sky->NoiseTexture(look ? look->seed : 1));
@@ -378,6 +425,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
             r.shape != MeshShape::Terrain &&
             !frustum.MayHoldSphere(Vector3(model[3]), 0.5f * glm::length(extent) + 0.15f * r.material->sway);
         mesh = outside || largest < r.hideBelowPixels ? nullptr : &d.MeshFor(r, detail);
+        if (mesh && r.shape == MeshShape::Terrain) bakeGround(r, model, *mesh);
         return MakeInstance(model, *r.material);
     };
     d.instances.clear();
@@ -390,8 +438,8 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     }
     // The ground goes last: most of it lies behind the props, whose pixels it then skips.
     auto byBuildAndMesh = [](const auto& a, const auto& b) {
-        return std::make_tuple(ProgramFor(a.second), a.first->vao, Mirrored(a.second)) <
-               std::make_tuple(ProgramFor(b.second), b.first->vao, Mirrored(b.second));
+        return std::make_tuple(ProgramFor(*a.first, a.second), a.first->vao, Mirrored(a.second)) <
+               std::make_tuple(ProgramFor(*b.first, b.second), b.first->vao, Mirrored(b.second));
     };
     std::stable_sort(solid.begin(), solid.end(), byBuildAndMesh);
     for (const auto& [mesh, instance] : solid)
@@ -440,10 +488,19 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         for (std::size_t i = 0; i < items.size();) {
             std::size_t j = i;
             while (j < items.size() && items[j].first == items[i].first &&
-                   ProgramFor(items[j].second) == ProgramFor(items[i].second) &&
+                   ProgramFor(*items[j].first, items[j].second) ==
+                       ProgramFor(*items[i].first, items[i].second) &&
                    Mirrored(items[j].second) == Mirrored(items[i].second))
                 ++j;
-            use(items[i].second);
+            const int build = ProgramFor(*items[i].first, items[i].second);
+            use(build);
+            if (build == kBakedGroundBuild) {
+                const glm::vec4& area = items[i].first->groundArea;
+                glUniform4f(glGetUniformLocation(current, "uGroundArea"), area.x, area.y, area.z, area.w);
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, items[i].first->ground);
+                glActiveTexture(GL_TEXTURE0);
+            }
             // An opaque closed shape's back faces are always covered by its front: not setting them
             // up spares the rasteriser's setup, done on one thread, half of each shape's triangles.
             // (Blended shapes show both sides.)
@@ -494,7 +551,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
             }
         }
         d.lines.Upload(strip);
-        use(d.instances[firstLine + n]);
+        use(ProgramFor(d.lines, d.instances[firstLine + n]));
         draw(d.lines, firstLine + n, 1);
     }
 
@@ -527,14 +584,15 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
             const Instance& instance = d.instances[firstTransparent + n];
             std::size_t end = n + 1;
             while (end < transparentMeshes.size() && transparentMeshes[end] == transparentMeshes[n] &&
-                   ProgramFor(d.instances[firstTransparent + end]) == ProgramFor(instance))
+                   ProgramFor(*transparentMeshes[end], d.instances[firstTransparent + end]) ==
+                       ProgramFor(*transparentMeshes[n], instance))
                 ++end;
             MeshShape shape = shownTransparent[n]->shape;
             if (shape == MeshShape::Plane || shape == MeshShape::Terrain)
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            use(instance);
+            use(ProgramFor(*transparentMeshes[n], instance));
             draw(*transparentMeshes[n], firstTransparent + n, end - n);
             n = end;
         }

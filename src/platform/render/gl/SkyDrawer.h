@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -25,13 +26,16 @@ public:
     void Draw(const SkyLook& look, const CameraView& view, const Matrix4x4& viewProjection, float time);
     /// A 128 x 128 tiling noise (red channel, 0 to 1) for the scene's surfaces; built for `seed`.
     GLuint NoiseTexture(std::uint32_t seed);
+    /// The texels of the last noise built, rows from v = 0 up.
+    const std::vector<std::uint8_t>& NoiseTexels() const { return texels_; }
 
 private:
     void Build(std::uint32_t seed);
 
     // By day and by night.
     GLuint programs_[2] = {0, 0};
-    GLuint vao_ = 0, vbo_ = 0, noise_ = 0, hills_ = 0;
+    GLuint vao_ = 0, vbo_ = 0, noise_ = 0, hills_ = 0, clouds_ = 0;
+    std::vector<std::uint8_t> texels_;
     bool built_ = false;
     std::uint32_t seed_ = 0;
 };
