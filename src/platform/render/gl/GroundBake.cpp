@@ -20,17 +20,16 @@ float Smoothstep(float edge0, float edge1, float x) {
 float Noise(const std::vector<std::uint8_t>& noise, Vector2 p) {
     float x = p.x * kNoiseSize - 0.5f, y = p.y * kNoiseSize - 0.5f;
     float fx = std::floor(x), fy = std::floor(y);
-    auto at = [&](float i, float j) {
-        auto wrap = [](float k) {
-            auto n = static_cast<long>(k) % kNoiseSize;
-            return static_cast<std::size_t>(n < 0 ? n + kNoiseSize : n);
-        };
-        return static_cast<float>(noise[wrap(j) * kNoiseSize + wrap(i)]) / 255.0f;
+    // The size is a power of two: wrapping is a mask, for negative lattice points too.
+    auto ix = static_cast<unsigned>(static_cast<long>(fx)), iy = static_cast<unsigned>(static_cast<long>(fy));
+    constexpr unsigned kMask = kNoiseSize - 1;
+    auto at = [&](unsigned i, unsigned j) {
+        return static_cast<float>(noise[(j & kMask) * kNoiseSize + (i & kMask)]);
     };
     float tx = x - fx, ty = y - fy;
-    float near = at(fx, fy) + (at(fx + 1, fy) - at(fx, fy)) * tx;
-    float back = at(fx, fy + 1) + (at(fx + 1, fy + 1) - at(fx, fy + 1)) * tx;
-    return near + (back - near) * ty;
+    float a = at(ix, iy), b = at(ix + 1, iy), c = at(ix, iy + 1), d = at(ix + 1, iy + 1);
+    float near = a + (b - a) * tx, back = c + (d - c) * tx;
+    return (near + (back - near) * ty) / 255.0f;
 }
 
 }  // namespace
@@ -55,10 +54,17 @@ BakedGround BakeGround(const std::vector<float>& heights, int columns, int rows,
     };
     const float dx = size.x / static_cast<float>(columns - 1), dz = size.z / static_cast<float>(rows - 1);
     // The grid's normals as the terrain mesh gives them.
+    std::vector<Vector3> normals;
+    normals.reserve(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    for (int z = 0; z < rows; ++z)
+        for (int x = 0; x < columns; ++x) {
+            float hl = height(std::max(x - 1, 0), z), hr = height(std::min(x + 1, columns - 1), z);
+            float hd = height(x, std::max(z - 1, 0)), hu = height(x, std::min(z + 1, rows - 1));
+            normals.push_back(glm::normalize(Vector3((hl - hr) / (2 * dx), 1.0f, (hd - hu) / (2 * dz))));
+        }
     auto normal = [&](int x, int z) {
-        float hl = height(std::max(x - 1, 0), z), hr = height(std::min(x + 1, columns - 1), z);
-        float hd = height(x, std::max(z - 1, 0)), hu = height(x, std::min(z + 1, rows - 1));
-        return glm::normalize(Vector3((hl - hr) / (2 * dx), 1.0f, (hd - hu) / (2 * dz)));
+        return normals[static_cast<std::size_t>(z) * static_cast<std::size_t>(columns) +
+                       static_cast<std::size_t>(x)];
     };
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
     const Vector3 toLight = -Math::Normalized(light.direction);

@@ -47,6 +47,8 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uCloudColor;
 uniform float uSunCos;
+// The middle of the disc that cuts the moon to a crescent.
+uniform vec3 uShade;
 uniform float uCloudEdge;
 uniform vec2 uDrift;
 out vec4 outColor;
@@ -74,22 +76,22 @@ void main() {
     float disc = smoothstep(uSunCos - 0.00012, uSunCos + 0.00012, s);
 #ifndef NIGHT
     {
-        float toward = max(s, 0.0);
-        sky += uSunColor * (0.4 * pow(toward, 60.0) + 0.12 * pow(toward, 5.0));
+        // Powers by squaring: pow is a logarithm and an exponential per pixel.
+        float t = max(s, 0.0), t2 = t * t, t4 = t2 * t2, t8 = t4 * t4, t16 = t8 * t8;
+        sky += uSunColor * (0.4 * (t16 * t16 * t16 * t8 * t4) + 0.12 * (t4 * t));
         sky = mix(sky, uSunColor * 1.15, disc);
     }
 #else
     {
         // Stars: one cell in many lit, a pixel or two across.
-        float az = atan(dir.x, dir.z) * 0.15915494 + 0.5;
-        vec2 cell = floor(vec2(az * 2600.0, el * 420.0));
+        vec2 cell = floor(vec2(u * 2600.0, el * 420.0));
         float star = texture(uNoise, cell * vec2(0.0137, 0.0291) + fract(cell.yx * 0.618)).r;
         sky += vec3(0.85, 0.88, 1.0) * smoothstep(0.9, 0.96, star) * smoothstep(0.05, 0.3, el);
         // A crescent: the disc less a second one, a little up and aside.
-        vec3 side = normalize(cross(uSunDirection, vec3(0.0, 1.0, 0.0)));
-        vec3 shade = normalize(uSunDirection + (side * 0.7 + vec3(0.0, 0.3, 0.0)) * sqrt(2.0 * (1.0 - uSunCos)));
-        float inShade = smoothstep(uSunCos - 0.00012, uSunCos + 0.00012, dot(dir, shade));
-        sky += uSunColor * 0.25 * pow(max(s, 0.0), 200.0);
+        float inShade = smoothstep(uSunCos - 0.00012, uSunCos + 0.00012, dot(dir, uShade));
+        float t = max(s, 0.0), t2 = t * t, t4 = t2 * t2, t8 = t4 * t4, t16 = t8 * t8, t32 = t16 * t16;
+        float t64 = t32 * t32;
+        sky += uSunColor * 0.25 * (t64 * t64 * t64 * t8);
         sky = mix(sky, uSunColor, disc * (1.0 - inShade * 0.85));
     }
 #endif
@@ -175,24 +177,28 @@ SkyDrawer::SkyDrawer() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
-    glGenTextures(1, &noise_);
-    glGenTextures(1, &hills_);
-    glGenTextures(1, &clouds_);
+    for (Textures& t : slots_) {
+        glGenTextures(1, &t.noise);
+        glGenTextures(1, &t.hills);
+        glGenTextures(1, &t.clouds);
+    }
 }
 
 SkyDrawer::~SkyDrawer() {
-    glDeleteTextures(1, &noise_);
-    glDeleteTextures(1, &hills_);
-    glDeleteTextures(1, &clouds_);
+    for (Textures& t : slots_) {
+        glDeleteTextures(1, &t.noise);
+        glDeleteTextures(1, &t.hills);
+        glDeleteTextures(1, &t.clouds);
+    }
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
     for (GLuint program : programs_)
         glDeleteProgram(program);
 }
 
-void SkyDrawer::Build(std::uint32_t seed) {
-    built_ = true;
-    seed_ = seed;
+void SkyDrawer::Build(Textures& made, std::uint32_t seed) {
+    made.built = true;
+    made.seed = seed;
     // Four octaves whose lattices divide the texture, so it tiles.
     std::vector<float> values(kNoiseSize * kNoiseSize);
     constexpr std::array<std::pair<std::uint32_t, float>, 4> kOctaves{
@@ -210,12 +216,12 @@ void SkyDrawer::Build(std::uint32_t seed) {
         }
     auto [low, high] = std::minmax_element(values.begin(), values.end());
     float lo = *low, span = std::max(*high - *low, 1e-6f);
-    std::vector<std::uint8_t>& texels = texels_;
+    std::vector<std::uint8_t>& texels = made.texels;
     texels.clear();
     texels.reserve(values.size());
     for (float v : values)
         texels.push_back(static_cast<std::uint8_t>(std::lround((v - lo) / span * 255)));
-    glBindTexture(GL_TEXTURE_2D, noise_);
+    glBindTexture(GL_TEXTURE_2D, made.noise);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -227,8 +233,8 @@ void SkyDrawer::Build(std::uint32_t seed) {
     // them; half floats keep the soft edges free of steps.
     std::vector<float> read;
     read.reserve(texels.size());
-    for (std::uint8_t t : texels)
-        read.push_back(static_cast<float>(t) / 255.0f);
+    for (std::uint8_t v : texels)
+        read.push_back(static_cast<float>(v) / 255.0f);
     std::vector<float> clouds(static_cast<std::size_t>(kCloudSize) * kCloudSize);
     for (int y = 0; y < kCloudSize; ++y)
         for (int x = 0; x < kCloudSize; ++x) {
@@ -237,7 +243,7 @@ void SkyDrawer::Build(std::uint32_t seed) {
             clouds[static_cast<std::size_t>(y * kCloudSize + x)] =
                 0.62f * Filtered(read, u, v) + 0.38f * Filtered(read, 4 * u + 0.37f, 4 * v + 0.37f);
         }
-    glBindTexture(GL_TEXTURE_2D, clouds_);
+    glBindTexture(GL_TEXTURE_2D, made.clouds);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R16F, kCloudSize, kCloudSize, 0, GL_RED, GL_FLOAT, clouds.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -265,8 +271,8 @@ void SkyDrawer::Build(std::uint32_t seed) {
             strip[static_cast<std::size_t>(i * 4 + k)] =
                 layer.base + layer.amplitude * ridge * ridge * 1.6f + trees;
         }
-    glBindTexture(GL_TEXTURE_2D, hills_);
-    // Half floats: eight bits would draw the slopes as stairs.
+    glBindTexture(GL_TEXTURE_2D, made.hills);
+    // Floats: eight bits would draw the slopes as stairs.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kHillSamples, 1, 0, GL_RGBA, GL_FLOAT, strip.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -276,8 +282,16 @@ void SkyDrawer::Build(std::uint32_t seed) {
 }
 
 GLuint SkyDrawer::NoiseTexture(std::uint32_t seed) {
-    if (!built_ || seed != seed_) Build(seed);
-    return noise_;
+    Textures* found = nullptr;
+    for (Textures& t : slots_)
+        if (t.built && t.seed == seed) found = &t;
+    if (!found) {
+        found = slots_[0].used <= slots_[1].used ? &slots_[0] : &slots_[1];
+        Build(*found, seed);
+    }
+    found->used = ++uses_;
+    current_ = found;
+    return found->noise;
 }
 
 void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x4& viewProjection,
@@ -302,7 +316,12 @@ void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x
     colour("uCloudColor", look.cloudColor);
     Vector3 sun = Math::Normalized(look.sunDirection);
     glUniform3f(glGetUniformLocation(program, "uSunDirection"), sun.x, sun.y, sun.z);
-    glUniform1f(glGetUniformLocation(program, "uSunCos"), std::cos(look.sunSize * Math::kDeg2Rad));
+    const float sunCos = std::cos(look.sunSize * Math::kDeg2Rad);
+    glUniform1f(glGetUniformLocation(program, "uSunCos"), sunCos);
+    // A little up and aside of the moon.
+    Vector3 side = Math::Normalized(glm::cross(sun, Vector3(0, 1, 0)));
+    Vector3 shade = Math::Normalized(sun + (side * 0.7f + Vector3(0, 0.3f, 0)) * std::sqrt(2 * (1 - sunCos)));
+    glUniform3f(glGetUniformLocation(program, "uShade"), shade.x, shade.y, shade.z);
     glUniform1f(glGetUniformLocation(program, "uCloudEdge"),
                 0.78f - 0.45f * std::clamp(look.cloudCover, 0.0f, 1.0f));
     // Wrapped where both cloud sizes repeat whole tiles, so long games keep the lookups precise.
@@ -311,13 +330,13 @@ void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x
                   wrap(static_cast<double>(look.wind.y) * time));
     glUniform2f(glGetUniformLocation(program, "uDrift"), drift.x, drift.y);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, noise_);
+    glBindTexture(GL_TEXTURE_2D, current_->noise);
     glUniform1i(glGetUniformLocation(program, "uNoise"), 0);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, hills_);
+    glBindTexture(GL_TEXTURE_2D, current_->hills);
     glUniform1i(glGetUniformLocation(program, "uHills"), 1);
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, clouds_);
+    glBindTexture(GL_TEXTURE_2D, current_->clouds);
     glUniform1i(glGetUniformLocation(program, "uClouds"), 2);
     glDepthMask(GL_FALSE);
     glBindVertexArray(vao_);
