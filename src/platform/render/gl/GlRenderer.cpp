@@ -23,116 +23,21 @@
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GroundBake.h"
 #include "platform/render/gl/ParticleDrawer.h"
+#include "platform/render/gl/SceneMeshes.h"
 #include "platform/render/gl/SceneShaders.h"
 #include "platform/render/gl/SkyDrawer.h"
 
 namespace engine {
 namespace {
 
-struct Instance {
-    float model[16];
-    float normal[9];
-    float color[4];
-    float emission;
-    float variation;
-    float sway;
-};
-
-Instance MakeInstance(const Matrix4x4& model, const Material& material) {
-    Instance i;
-    glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    std::copy_n(glm::value_ptr(model), 16, i.model);
-    std::copy_n(glm::value_ptr(normal), 9, i.normal);
-    const Color& c = material.color;
-    i.color[0] = c.r;
-    i.color[1] = c.g;
-    i.color[2] = c.b;
-    i.color[3] = c.a;
-    i.emission = material.emission;
-    i.variation = material.variation;
-    i.sway = material.sway;
-    return i;
-}
+using gl::Frustum;
+using gl::GpuMesh;
+using gl::Instance;
+using gl::MakeInstance;
+using gl::Mirrored;
+using gl::PointInstances;
 
 enum Build { kSwayBuild = 1, kGroundBuild = 2, kBakedGroundBuild = 4, kBuilds = 5 };
-
-// A mirroring model matrix turns the winding of the mesh's faces.
-bool Mirrored(const Instance& i) {
-    const float* m = i.model;
-    return m[0] * (m[5] * m[10] - m[6] * m[9]) - m[4] * (m[1] * m[10] - m[2] * m[9]) +
-               m[8] * (m[1] * m[6] - m[2] * m[5]) <
-           0;
-}
-
-// Points the bound vertex array's instance attributes at instance `first` of the bound buffer.
-void PointInstances(std::size_t first) {
-    const auto stride = static_cast<GLsizei>(sizeof(Instance));
-    auto at = [&](std::size_t offset) {
-        return reinterpret_cast<const void*>(first * sizeof(Instance) + offset);
-    };
-    for (GLuint k = 0; k < 4; ++k)
-        glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + k * 16));
-    for (GLuint k = 0; k < 3; ++k)
-        glVertexAttribPointer(6 + k, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + k * 12));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
-    glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
-    glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, variation)));
-    glVertexAttribPointer(12, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, sway)));
-    for (GLuint loc = 2; loc <= 12; ++loc) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribDivisor(loc, 1);
-    }
-}
-
-struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indexCount = 0;
-    // Its outside faces wind clockwise and hide its inside.
-    bool closed = false;
-    // A terrain's baked ground (0 if none), what it was baked from, and the area it covers in the
-    // mesh's x and z: low corner, then one over the size.
-    GLuint ground = 0;
-    std::size_t groundKey = 0;
-    glm::vec4 groundArea{0};
-
-    void Upload(const Mesh& mesh) {
-        if (!vao) {
-            glGenVertexArrays(1, &vao);
-            glGenBuffers(1, &vbo);
-            glGenBuffers(1, &ibo);
-        }
-        std::vector<float> interleaved;
-        interleaved.reserve(mesh.positions.size() * 6);
-        for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-            Vector3 p = mesh.positions[i], n = i < mesh.normals.size() ? mesh.normals[i] : Vector3(0, 1, 0);
-            interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-        }
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
-                     interleaved.data(), GL_DYNAMIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                     mesh.indices.data(), GL_DYNAMIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                              reinterpret_cast<const void*>(3 * sizeof(float)));
-        glBindVertexArray(0);
-        indexCount = static_cast<GLsizei>(mesh.indices.size());
-    }
-
-    void Release() {
-        if (!vao) return;
-        glDeleteVertexArrays(1, &vao);
-        glDeleteBuffers(1, &vbo);
-        glDeleteBuffers(1, &ibo);
-        if (ground) glDeleteTextures(1, &ground);
-        vao = ground = 0;
-    }
-};
 
 // Curved shapes come in three levels of detail, picked by their radius around their axis on screen:
 // each keeps the outline within about a pixel of the true curve.
@@ -165,28 +70,6 @@ bool Curved(MeshShape s) {
     return s == MeshShape::Sphere || s == MeshShape::Capsule || s == MeshShape::Cylinder ||
            s == MeshShape::Cone;
 }
-
-// The six planes of the view volume, facing in: a shape wholly outside one is not drawn, sparing
-// its vertices and the rasteriser's setup of its triangles.
-struct Frustum {
-    glm::vec4 planes[6];
-
-    explicit Frustum(const Matrix4x4& vp) {
-        glm::mat4 t = glm::transpose(vp);
-        for (int k = 0; k < 3; ++k) {
-            planes[2 * k] = t[3] + t[k];
-            planes[2 * k + 1] = t[3] - t[k];
-        }
-        for (glm::vec4& p : planes)
-            p /= glm::length(Vector3(p));
-    }
-
-    bool MayHoldSphere(Vector3 centre, float radius) const {
-        for (const glm::vec4& p : planes)
-            if (glm::dot(Vector3(p), centre) + p.w < -radius) return false;
-        return true;
-    }
-};
 
 // Which build of the scene's program draws an instance of a mesh.
 int ProgramFor(const GpuMesh& mesh, const Instance& i) {
@@ -226,7 +109,13 @@ struct Renderer::Impl {
     std::map<std::pair<MeshShape, int>, GpuMesh> unitMeshes;
     // Capsules (by proportions) and terrains (by renderer) have their own meshes.
     std::map<std::tuple<int, float, float, float>, GpuMesh> capsules;
-    std::map<std::uint64_t, std::pair<std::size_t, GpuMesh>> terrains;
+    struct Terrain {
+        std::size_t stamp = 0;
+        std::uint64_t drawn = 0;  // the frame it was last drawn in
+        GpuMesh mesh;
+    };
+    std::map<std::uint64_t, Terrain> terrains;
+    std::uint64_t frame = 0;
     GpuMesh lines;
     std::unique_ptr<ParticleDrawer> particles;
     std::unique_ptr<SkyDrawer> sky;
@@ -247,13 +136,27 @@ struct Renderer::Impl {
             return it->second;
         }
         // Rebuilt whenever the heights, grid or size change.
-        auto& [version, mesh] = terrains[r.GetInstanceID()];
+        Terrain& terrain = terrains[r.GetInstanceID()];
         std::size_t stamp = TerrainStamp(r);
-        if (!mesh.vao || version != stamp) {
-            mesh.Upload(BuildShape(r, kFull));
-            version = stamp;
+        if (!terrain.mesh.vao || terrain.stamp != stamp) {
+            terrain.mesh.Upload(BuildShape(r, kFull));
+            terrain.stamp = stamp;
         }
-        return mesh;
+        terrain.drawn = frame;
+        return terrain.mesh;
+    }
+
+    // A terrain not drawn for a while (its level is gone) gives back its buffers and baked ground.
+    void ReleaseStaleTerrains() {
+        constexpr std::uint64_t kStaleFrames = 300;
+        for (auto it = terrains.begin(); it != terrains.end();) {
+            if (frame - it->second.drawn > kStaleFrames) {
+                it->second.mesh.Release();
+                it = terrains.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 };
 
@@ -290,8 +193,8 @@ Renderer::~Renderer() {
         mesh.Release();
     for (auto& [key, mesh] : d.capsules)
         mesh.Release();
-    for (auto& [id, entry] : d.terrains)
-        entry.second.Release();
+    for (auto& [id, terrain] : d.terrains)
+        terrain.mesh.Release();
     d.lines.Release();
     d.particles.reset();
     d.sky.reset();
@@ -309,6 +212,8 @@ Matrix4x4 Renderer::ViewProjection(const CameraView& view, float aspect) {
 
 void Renderer::DrawScene(const CameraView& view, int width, int height) {
     Impl& d = *impl_;
+    ++d.frame;
+    d.ReleaseStaleTerrains();
     glViewport(0, 0, width, height);
     glClearColor(skyHorizon.r, skyHorizon.g, skyHorizon.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
