@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace engine::MeshBuilder {
 namespace {
@@ -131,7 +132,6 @@ Mesh Plane(Vector3 size) {
 }
 
 Mesh Terrain(const std::vector<float>& heights, int width, int depth, Vector3 size) {
-    Mesh m;
     width = std::max(width, 2);
     depth = std::max(depth, 2);
     auto height = [&](int x, int z) {
@@ -139,18 +139,82 @@ Mesh Terrain(const std::vector<float>& heights, int width, int depth, Vector3 si
             static_cast<std::size_t>(z) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
         return i < heights.size() ? heights[i] : 0.0f;
     };
+    const auto samples = static_cast<std::size_t>(width) * static_cast<std::size_t>(depth);
+    std::vector<Vector3> positions, normals;
+    positions.reserve(samples);
+    normals.reserve(samples);
     float dx = size.x / static_cast<float>(width - 1), dz = size.z / static_cast<float>(depth - 1);
     for (int z = 0; z < depth; ++z) {
         for (int x = 0; x < width; ++x) {
-            m.positions.emplace_back(-size.x / 2 + dx * static_cast<float>(x), height(x, z),
-                                     -size.z / 2 + dz * static_cast<float>(z));
+            positions.emplace_back(-size.x / 2 + dx * static_cast<float>(x), height(x, z),
+                                   -size.z / 2 + dz * static_cast<float>(z));
             float hl = height(std::max(x - 1, 0), z), hr = height(std::min(x + 1, width - 1), z);
             float hd = height(x, std::max(z - 1, 0)), hu = height(x, std::min(z + 1, depth - 1));
-            m.normals.push_back(glm::normalize(Vector3((hl - hr) / (2 * dx), 1.0f, (hd - hu) / (2 * dz))));
+            normals.push_back(glm::normalize(Vector3((hl - hr) / (2 * dx), 1.0f, (hd - hu) / (2 * dz))));
         }
     }
-    auto w = static_cast<std::uint32_t>(width);
-    for (std::uint32_t z = 0; z + 1 < static_cast<std::uint32_t>(depth); ++z) {
+    auto at = [&](int x, int z) { return static_cast<std::size_t>(z * width + x); };
+    auto between = [](Vector3 a, Vector3 b, float t, Vector3 v) {
+        return glm::length(a + (b - a) * t - v) <= 1e-4f * std::max(1.0f, glm::length(v));
+    };
+    // The lines of samples kept along one axis: a sample goes when, on every line across, its
+    // position and normal lie between those of the kept neighbours, so the merged triangles draw the
+    // same surface with the same shading. Most levels are one height profile extruded, whose rows
+    // then merge into a single one.
+    auto keptLines = [&](int count, int across, auto index) {
+        std::vector<int> kept{0};
+        auto spans = [&](int a, int b) {
+            for (int k = 0; k < across; ++k)
+                for (int i = a + 1; i < b; ++i) {
+                    float t = static_cast<float>(i - a) / static_cast<float>(b - a);
+                    std::size_t ia = index(a, k), ib = index(b, k), ii = index(i, k);
+                    if (!between(positions[ia], positions[ib], t, positions[ii]) ||
+                        !between(normals[ia], normals[ib], t, normals[ii]))
+                        return false;
+                }
+            return true;
+        };
+        for (int a = 0; a < count - 1;) {
+            int b = a + 1;
+            while (b + 1 < count && spans(a, b + 1))
+                ++b;
+            kept.push_back(b);
+            a = b;
+        }
+        return kept;
+    };
+    std::vector<int> columns = keptLines(width, depth, [&](int i, int k) { return at(i, k); });
+    std::vector<int> rows = keptLines(depth, width, [&](int i, int k) { return at(k, i); });
+    // Each merged cell must also be flat (no twist between its corners), or its two triangles would
+    // fold where the full grid bends: then the grid is drawn whole.
+    auto flat = [&](const std::vector<Vector3>& v, std::size_t a, std::size_t b, std::size_t c,
+                    std::size_t d) {
+        return glm::length(v[a] + v[d] - v[b] - v[c]) <= 1e-4f * std::max(1.0f, glm::length(v[a]));
+    };
+    auto cellsFlat = [&] {
+        for (std::size_t r = 0; r + 1 < rows.size(); ++r)
+            for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
+                if (columns[c + 1] - columns[c] == 1 && rows[r + 1] - rows[r] == 1) continue;
+                std::size_t a = at(columns[c], rows[r]), b = at(columns[c + 1], rows[r]),
+                            d = at(columns[c], rows[r + 1]), e = at(columns[c + 1], rows[r + 1]);
+                if (!flat(positions, a, b, d, e) || !flat(normals, a, b, d, e)) return false;
+            }
+        return true;
+    };
+    if (!cellsFlat()) {
+        columns.resize(static_cast<std::size_t>(width));
+        rows.resize(static_cast<std::size_t>(depth));
+        std::iota(columns.begin(), columns.end(), 0);
+        std::iota(rows.begin(), rows.end(), 0);
+    }
+    Mesh m;
+    for (int z : rows)
+        for (int x : columns) {
+            m.positions.push_back(positions[at(x, z)]);
+            m.normals.push_back(normals[at(x, z)]);
+        }
+    auto w = static_cast<std::uint32_t>(columns.size());
+    for (std::uint32_t z = 0; z + 1 < static_cast<std::uint32_t>(rows.size()); ++z) {
         for (std::uint32_t x = 0; x + 1 < w; ++x) {
             std::uint32_t i0 = z * w + x, i1 = i0 + 1, i2 = i0 + w, i3 = i2 + 1;
             m.indices.insert(m.indices.end(), {i0, i2, i1, i1, i2, i3});

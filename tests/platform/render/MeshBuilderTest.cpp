@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/render/Mesh.h"
@@ -26,6 +27,25 @@ void ExpectWellFormed(const Mesh& m, Vector3 expectedExtent) {
         EXPECT_NEAR(extent[a], expectedExtent[a], 1e-3f) << "axis " << a;
 }
 
+// The height and normal the mesh's triangles interpolate at (x, z), seen from above.
+bool SurfaceAt(const Mesh& m, float x, float z, float& height, Vector3& normal) {
+    for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+        Vector3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                c = m.positions[m.indices[t + 2]];
+        float det = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+        if (std::abs(det) < 1e-9f) continue;
+        float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / det;
+        float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / det;
+        if (u < -1e-4f || v < -1e-4f || u + v > 1 + 1e-4f) continue;
+        float w = 1 - u - v;
+        height = u * a.y + v * b.y + w * c.y;
+        normal =
+            u * m.normals[m.indices[t]] + v * m.normals[m.indices[t + 1]] + w * m.normals[m.indices[t + 2]];
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(MeshBuilder, PrimitiveShapesSpanTheirSizeWithUnitNormals) {
@@ -45,4 +65,48 @@ TEST(MeshBuilder, TerrainFollowsItsHeightGrid) {
     EXPECT_FLOAT_EQ(m.positions[4].y, 2.0f);
     EXPECT_EQ(m.triangleCount(), 8u);
     EXPECT_LT(m.normals[3].x, 0.0f) << "the slope left of the peak faces away from it (-x)";
+}
+
+// Lines of samples that add nothing are merged away, yet every sample keeps its height and its
+// shading normal; a grid that twists cannot merge into flat triangles and is drawn whole.
+TEST(MeshBuilder, TerrainMergesOnlyWhatDrawsTheSame) {
+    constexpr int kWidth = 9, kDepth = 7;
+    struct Case {
+        const char* name;
+        std::function<float(int, int)> height;
+        std::size_t mostTriangles;
+    };
+    const Case cases[] = {
+        {"flat", [](int, int) { return 1.5f; }, 2},
+        {"one profile along z", [](int x, int) { return x < 3   ? 0.0f
+                                                        : x < 6 ? float(x - 3)
+                                                                : 3.0f; }, 16},
+        // The border's normals lean half as far (their outer neighbour is themselves).
+        {"a slope in both directions", [](int x, int z) { return 0.5f * float(x) - 0.25f * float(z); }, 18},
+        {"a saddle", [](int x, int z) { return 0.1f * float(x * z); }, (kWidth - 1) * (kDepth - 1) * 2},
+        {"a single bump", [](int x, int z) { return x == 4 && z == 3 ? 1.0f : 0.0f; }, 72},
+    };
+    const Vector3 size(16, 0, 12);
+    for (const Case& c : cases) {
+        std::vector<float> heights;
+        for (int z = 0; z < kDepth; ++z)
+            for (int x = 0; x < kWidth; ++x)
+                heights.push_back(c.height(x, z));
+        Mesh merged = MeshBuilder::Terrain(heights, kWidth, kDepth, size);
+        EXPECT_LE(merged.triangleCount(), c.mostTriangles) << c.name;
+        auto h = [&](int x, int z) {
+            return c.height(std::clamp(x, 0, kWidth - 1), std::clamp(z, 0, kDepth - 1));
+        };
+        for (int z = 0; z < kDepth; ++z)
+            for (int x = 0; x < kWidth; ++x) {
+                float height = 0;
+                Vector3 normal;
+                ASSERT_TRUE(SurfaceAt(merged, -8 + 2.0f * float(x), -6 + 2.0f * float(z), height, normal))
+                    << c.name << " at " << x << "," << z;
+                EXPECT_NEAR(height, c.height(x, z), 1e-4f) << c.name << " at " << x << "," << z;
+                Vector3 expected = glm::normalize(
+                    Vector3((h(x - 1, z) - h(x + 1, z)) / 4, 1, (h(x, z - 1) - h(x, z + 1)) / 4));
+                EXPECT_LT(glm::length(normal - expected), 1e-3f) << c.name << " at " << x << "," << z;
+            }
+    }
 }

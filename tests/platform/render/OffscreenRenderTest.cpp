@@ -225,3 +225,87 @@ TEST(OffscreenRender, AVariedMaterialShowsPatchesAcrossAFlatSurface) {
     material->variation = 1;
     EXPECT_GT(spread(), 0.12f);
 }
+
+// Shapes off screen are skipped; one whose centre lies outside the view but which reaches into it
+// must still be drawn, whatever its shape and however it is scaled or turned.
+TEST(OffscreenRender, ShapesReachingIntoTheViewFromOutsideAreDrawn) {
+    TestWorld world;
+    auto surface = OffscreenSurface::Create(160, 120);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    Renderer renderer;
+    struct Case {
+        const char* name;
+        MeshShape shape;
+        Vector3 size, position, turn;  // turn in degrees
+        int column;                    // where on screen it shows
+    };
+    // The view's half width at z = 5 is about 3.8 m; every centre lies past that.
+    const Case cases[] = {
+        {"a long box to the right", MeshShape::Box, {12, 0.6f, 0.6f}, {9, 0, 5}, {0, 0, 0}, 157},
+        {"a capsule lying to the left", MeshShape::Capsule, {0.6f, 12, 0.6f}, {-9, 0, 5}, {0, 0, 90}, 2},
+        {"a tall cylinder above", MeshShape::Cylinder, {0.6f, 10, 0.6f}, {0, 7, 5}, {0, 0, 0}, 80},
+        {"a wide flat sphere to the left", MeshShape::Sphere, {12, 1, 12}, {-8, 0, 6}, {0, 0, 0}, 2},
+    };
+    CameraView view;
+    view.position = {0, 0, 0};
+    for (const Case& c : cases) {
+        auto* object = GameObject::Create(c.name);
+        object->transform().SetPosition(c.position);
+        object->transform().SetLocalEulerAngles(c.turn);
+        object->AddComponent<MeshRenderer>(c.shape, c.size, Material::Create("red", {1, 0, 0, 1}, 1));
+        renderer.DrawScene(view, 160, 120);
+        Picture image = renderer.ReadPixels(160, 120);
+        bool seen = false;
+        for (int y = 0; y < 120; ++y)
+            seen |= Reddish(image.At(c.column, y));
+        EXPECT_TRUE(seen) << c.name;
+        object->SetActive(false);
+    }
+}
+
+// A terrain's ground is baked once into a texture; drawn so, it must look as the same ground shaded
+// pixel by pixel (a variation just under 1 takes that path), wherever the terrain is put and turned.
+TEST(OffscreenRender, ABakedTerrainLooksAsItsGroundShadedPixelByPixel) {
+    TestWorld world;
+    constexpr int kSize = 160;
+    auto surface = OffscreenSurface::Create(kSize, kSize);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    Renderer renderer;
+    auto material = Material::Create("ground", {0.35f, 0.55f, 0.25f, 1});
+    auto* object = GameObject::Create("terrain");
+    object->transform().SetPosition({6, 0, -4});
+    object->transform().SetLocalEulerAngles({0, 30, 0});
+    auto* terrain = object->AddComponent<MeshRenderer>(MeshShape::Terrain, Vector3(40, 1, 40), material);
+    // A ridge steep enough for rock, and high enough for the heights' stone.
+    constexpr int kGrid = 21;
+    for (int z = 0; z < kGrid; ++z)
+        for (int x = 0; x < kGrid; ++x)
+            terrain->heights.push_back(std::max(0.0f, 8.0f - 2.5f * std::abs(float(x) - 10.0f)));
+    terrain->gridWidth = terrain->gridDepth = kGrid;
+    CameraView view;
+    view.position = {0, 28, -26};
+    view.rotation = Math::Euler(50, 0, 0);
+    auto draw = [&](float variation) {
+        material->variation = variation;
+        renderer.DrawScene(view, kSize, kSize);
+        return renderer.ReadPixels(kSize, kSize);
+    };
+    Picture baked = draw(1), shaded = draw(0.9999f);
+    double total = 0;
+    int far = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            Color a = baked.At(x, y), b = shaded.At(x, y);
+            float d = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            total += d;
+            far += d > 0.15f;
+        }
+    EXPECT_LT(total / (kSize * kSize), 0.02);
+    EXPECT_LT(far, kSize * kSize / 100) << "pixels far from the shaded ground";
+    if (const char* keep = std::getenv("ARCHER_KEEP_PICTURES")) {
+        baked.SavePng(std::filesystem::path(keep) / "terrain-baked.png");
+        shaded.SavePng(std::filesystem::path(keep) / "terrain-shaded.png");
+    }
+}

@@ -21,116 +21,23 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SkyLook.h"
 #include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GroundBake.h"
 #include "platform/render/gl/ParticleDrawer.h"
+#include "platform/render/gl/SceneMeshes.h"
 #include "platform/render/gl/SceneShaders.h"
 #include "platform/render/gl/SkyDrawer.h"
 
 namespace engine {
 namespace {
 
-struct Instance {
-    float model[16];
-    float normal[9];
-    float color[4];
-    float emission;
-    float variation;
-    float sway;
-};
+using gl::Frustum;
+using gl::GpuMesh;
+using gl::Instance;
+using gl::MakeInstance;
+using gl::Mirrored;
+using gl::PointInstances;
 
-Instance MakeInstance(const Matrix4x4& model, const Material& material) {
-    Instance i;
-    glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    std::copy_n(glm::value_ptr(model), 16, i.model);
-    std::copy_n(glm::value_ptr(normal), 9, i.normal);
-    const Color& c = material.color;
-    i.color[0] = c.r;
-    i.color[1] = c.g;
-    i.color[2] = c.b;
-    i.color[3] = c.a;
-    i.emission = material.emission;
-    i.variation = material.variation;
-    i.sway = material.sway;
-    return i;
-}
-
-enum Build { kSwayBuild = 1, kGroundBuild = 2 };
-
-// Which build of the scene's program draws an instance.
-int ProgramFor(const Instance& i) {
-    return (i.sway > 0 ? kSwayBuild : 0) | (i.variation > 0 ? kGroundBuild : 0);
-}
-
-// A mirroring model matrix turns the winding of the mesh's faces.
-bool Mirrored(const Instance& i) {
-    const float* m = i.model;
-    return m[0] * (m[5] * m[10] - m[6] * m[9]) - m[4] * (m[1] * m[10] - m[2] * m[9]) +
-               m[8] * (m[1] * m[6] - m[2] * m[5]) <
-           0;
-}
-
-// Points the bound vertex array's instance attributes at instance `first` of the bound buffer.
-void PointInstances(std::size_t first) {
-    const auto stride = static_cast<GLsizei>(sizeof(Instance));
-    auto at = [&](std::size_t offset) {
-        return reinterpret_cast<const void*>(first * sizeof(Instance) + offset);
-    };
-    for (GLuint k = 0; k < 4; ++k)
-        glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + k * 16));
-    for (GLuint k = 0; k < 3; ++k)
-        glVertexAttribPointer(6 + k, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + k * 12));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
-    glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
-    glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, variation)));
-    glVertexAttribPointer(12, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, sway)));
-    for (GLuint loc = 2; loc <= 12; ++loc) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribDivisor(loc, 1);
-    }
-}
-
-struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indexCount = 0;
-    // Its outside faces wind clockwise and hide its inside.
-    bool closed = false;
-
-    void Upload(const Mesh& mesh) {
-        if (!vao) {
-            glGenVertexArrays(1, &vao);
-            glGenBuffers(1, &vbo);
-            glGenBuffers(1, &ibo);
-        }
-        std::vector<float> interleaved;
-        interleaved.reserve(mesh.positions.size() * 6);
-        for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-            Vector3 p = mesh.positions[i], n = i < mesh.normals.size() ? mesh.normals[i] : Vector3(0, 1, 0);
-            interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-        }
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
-                     interleaved.data(), GL_DYNAMIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                     mesh.indices.data(), GL_DYNAMIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                              reinterpret_cast<const void*>(3 * sizeof(float)));
-        glBindVertexArray(0);
-        indexCount = static_cast<GLsizei>(mesh.indices.size());
-    }
-
-    void Release() {
-        if (!vao) return;
-        glDeleteVertexArrays(1, &vao);
-        glDeleteBuffers(1, &vbo);
-        glDeleteBuffers(1, &ibo);
-        vao = 0;
-    }
-};
+enum Build { kSwayBuild = 1, kGroundBuild = 2, kBakedGroundBuild = 4, kBuilds = 5 };
 
 // Curved shapes come in three levels of detail, picked by their radius around their axis on screen:
 // each keeps the outline within about a pixel of the true curve.
@@ -164,6 +71,18 @@ bool Curved(MeshShape s) {
            s == MeshShape::Cone;
 }
 
+// Which build of the scene's program draws an instance of a mesh.
+int ProgramFor(const GpuMesh& mesh, const Instance& i) {
+    if (mesh.ground && i.variation >= 1) return kBakedGroundBuild;
+    return (i.sway > 0 ? kSwayBuild : 0) | (i.variation > 0 ? kGroundBuild : 0);
+}
+
+template <typename... Floats>
+std::size_t HashOf(std::size_t h, Floats... values) {
+    ((h = h * 1000003u ^ std::hash<float>{}(values)), ...);
+    return h;
+}
+
 std::size_t TerrainStamp(const MeshRenderer& r) {
     std::size_t h = std::hash<float>{}(r.size.x) ^ (std::hash<float>{}(r.size.z) << 1);
     h ^= static_cast<std::size_t>(r.gridWidth) * 1000003u + static_cast<std::size_t>(r.gridDepth);
@@ -181,7 +100,7 @@ bool ScalesWithModel(MeshShape s) {
 
 struct Renderer::Impl {
     // The scene's program in its builds, by ProgramFor.
-    GLuint programs[4] = {0, 0, 0, 0};
+    GLuint programs[kBuilds] = {};
     GLuint skyProgram = 0;
     GLuint instanceVbo = 0;
     std::vector<Instance> instances;
@@ -190,7 +109,13 @@ struct Renderer::Impl {
     std::map<std::pair<MeshShape, int>, GpuMesh> unitMeshes;
     // Capsules (by proportions) and terrains (by renderer) have their own meshes.
     std::map<std::tuple<int, float, float, float>, GpuMesh> capsules;
-    std::map<std::uint64_t, std::pair<std::size_t, GpuMesh>> terrains;
+    struct Terrain {
+        std::size_t stamp = 0;
+        std::uint64_t drawn = 0;  // the frame it was last drawn in
+        GpuMesh mesh;
+    };
+    std::map<std::uint64_t, Terrain> terrains;
+    std::uint64_t frame = 0;
     GpuMesh lines;
     std::unique_ptr<ParticleDrawer> particles;
     std::unique_ptr<SkyDrawer> sky;
@@ -211,20 +136,35 @@ struct Renderer::Impl {
             return it->second;
         }
         // Rebuilt whenever the heights, grid or size change.
-        auto& [version, mesh] = terrains[r.GetInstanceID()];
+        Terrain& terrain = terrains[r.GetInstanceID()];
         std::size_t stamp = TerrainStamp(r);
-        if (!mesh.vao || version != stamp) {
-            mesh.Upload(BuildShape(r, kFull));
-            version = stamp;
+        if (!terrain.mesh.vao || terrain.stamp != stamp) {
+            terrain.mesh.Upload(BuildShape(r, kFull));
+            terrain.stamp = stamp;
         }
-        return mesh;
+        terrain.drawn = frame;
+        return terrain.mesh;
+    }
+
+    // A terrain not drawn for a while (its level is gone) gives back its buffers and baked ground.
+    void ReleaseStaleTerrains() {
+        constexpr std::uint64_t kStaleFrames = 300;
+        for (auto it = terrains.begin(); it != terrains.end();) {
+            if (frame - it->second.drawn > kStaleFrames) {
+                it->second.mesh.Release();
+                it = terrains.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
-    for (int kind = 0; kind < 4; ++kind) {
+    for (int kind = 0; kind < kBuilds; ++kind) {
         std::string defines = "#version 300 es\n";
+        if (kind == kBakedGroundBuild) defines += "#define BAKED 1\n";
         if (kind & kSwayBuild) defines += "#define SWAY 1\n";
         if (kind & kGroundBuild) defines += "#define GROUND 1\n";
         d.programs[kind] =
@@ -253,8 +193,8 @@ Renderer::~Renderer() {
         mesh.Release();
     for (auto& [key, mesh] : d.capsules)
         mesh.Release();
-    for (auto& [id, entry] : d.terrains)
-        entry.second.Release();
+    for (auto& [id, terrain] : d.terrains)
+        terrain.mesh.Release();
     d.lines.Release();
     d.particles.reset();
     d.sky.reset();
@@ -272,6 +212,8 @@ Matrix4x4 Renderer::ViewProjection(const CameraView& view, float aspect) {
 
 void Renderer::DrawScene(const CameraView& view, int width, int height) {
     Impl& d = *impl_;
+    ++d.frame;
+    d.ReleaseStaleTerrains();
     glViewport(0, 0, width, height);
     glClearColor(skyHorizon.r, skyHorizon.g, skyHorizon.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -319,15 +261,48 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         glUniform3f(at("uEye"), view.position.x, view.position.y, view.position.z);
         glUniform1f(at("uTime"), std::fmod(time, 3600.0f));
         glUniform1i(at("uNoise"), 0);
+        glUniform1i(at("uGround"), 1);
     }
-    GLuint current = d.programs[3];
-    auto use = [&](const Instance& instance) {
-        GLuint wanted = d.programs[ProgramFor(instance)];
+    GLuint current = d.programs[kBuilds - 1];
+    auto use = [&](int build) {
+        GLuint wanted = d.programs[build];
         if (wanted != current) glUseProgram(current = wanted);
+    };
+    const gl::SurfaceLight surfaceLight{light, lightColour, ambient, 0};
+    // A terrain's ground is baked again when anything it was baked from changes.
+    auto bakeGround = [&](const MeshRenderer& r, const Matrix4x4& model, GpuMesh& mesh) {
+        if (r.material->variation < 1 || r.material->transparent) return;
+        const Color& c = r.material->color;
+        std::size_t key = HashOf(TerrainStamp(r), c.r, c.g, c.b, light.x, light.y, light.z, lightColour.r,
+                                 lightColour.g, lightColour.b, ambient.r, ambient.g, ambient.b,
+                                 r.material->emission, static_cast<float>(look ? look->seed : 1));
+        for (int k = 0; k < 16; ++k)
+            key = HashOf(key, glm::value_ptr(model)[k]);
+        if (mesh.ground && mesh.groundKey == key) return;
+        gl::SurfaceLight lit = surfaceLight;
+        lit.emission = r.material->emission;
+        gl::BakedGround baked =
+            gl::BakeGround(r.heights, r.gridWidth, r.gridDepth, r.size, model, c, lit, d.sky->NoiseTexels());
+        if (baked.rgba.empty()) return;
+        if (!mesh.ground) glGenTextures(1, &mesh.ground);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, mesh.ground);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, baked.width, baked.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     baked.rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glActiveTexture(GL_TEXTURE0);
+        mesh.groundKey = key;
+        mesh.groundArea = {-r.size.x / 2, -r.size.z / 2, 1 / std::max(r.size.x, 1e-6f),
+                           1 / std::max(r.size.z, 1e-6f)};
     };
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.sky->NoiseTexture(look ? look->seed : 1));
 
+    const Frustum frustum(vp);
     const Vector3 forward = view.rotation * Vector3(0, 0, 1);
     const float pixelsPerUnitAtOne =
         0.5f * static_cast<float>(height) / std::tan(0.5f * view.fieldOfView * Math::kDeg2Rad);
@@ -349,7 +324,13 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         float largest = depth > view.nearClip
                             ? 0.5f * std::max({extent.x, extent.y, extent.z}) / depth * pixelsPerUnitAtOne
                             : 1e9f;
-        mesh = largest < r.hideBelowPixels ? nullptr : &d.MeshFor(r, detail);
+        // Terrain is one mesh that is always in view; other shapes are bounded by the sphere around
+        // their box, grown by what swaying adds.
+        bool outside =
+            r.shape != MeshShape::Terrain &&
+            !frustum.MayHoldSphere(Vector3(model[3]), 0.5f * glm::length(extent) + 0.15f * r.material->sway);
+        mesh = outside || largest < r.hideBelowPixels ? nullptr : &d.MeshFor(r, detail);
+        if (mesh && r.shape == MeshShape::Terrain) bakeGround(r, model, *mesh);
         return MakeInstance(model, *r.material);
     };
     d.instances.clear();
@@ -362,8 +343,8 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     }
     // The ground goes last: most of it lies behind the props, whose pixels it then skips.
     auto byBuildAndMesh = [](const auto& a, const auto& b) {
-        return std::make_tuple(ProgramFor(a.second), a.first->vao, Mirrored(a.second)) <
-               std::make_tuple(ProgramFor(b.second), b.first->vao, Mirrored(b.second));
+        return std::make_tuple(ProgramFor(*a.first, a.second), a.first->vao, Mirrored(a.second)) <
+               std::make_tuple(ProgramFor(*b.first, b.second), b.first->vao, Mirrored(b.second));
     };
     std::stable_sort(solid.begin(), solid.end(), byBuildAndMesh);
     for (const auto& [mesh, instance] : solid)
@@ -412,10 +393,19 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         for (std::size_t i = 0; i < items.size();) {
             std::size_t j = i;
             while (j < items.size() && items[j].first == items[i].first &&
-                   ProgramFor(items[j].second) == ProgramFor(items[i].second) &&
+                   ProgramFor(*items[j].first, items[j].second) ==
+                       ProgramFor(*items[i].first, items[i].second) &&
                    Mirrored(items[j].second) == Mirrored(items[i].second))
                 ++j;
-            use(items[i].second);
+            const int build = ProgramFor(*items[i].first, items[i].second);
+            use(build);
+            if (build == kBakedGroundBuild) {
+                const glm::vec4& area = items[i].first->groundArea;
+                glUniform4f(glGetUniformLocation(current, "uGroundArea"), area.x, area.y, area.z, area.w);
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, items[i].first->ground);
+                glActiveTexture(GL_TEXTURE0);
+            }
             // An opaque closed shape's back faces are always covered by its front: not setting them
             // up spares the rasteriser's setup, done on one thread, half of each shape's triangles.
             // (Blended shapes show both sides.)
@@ -466,7 +456,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
             }
         }
         d.lines.Upload(strip);
-        use(d.instances[firstLine + n]);
+        use(ProgramFor(d.lines, d.instances[firstLine + n]));
         draw(d.lines, firstLine + n, 1);
     }
 
@@ -499,14 +489,15 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
             const Instance& instance = d.instances[firstTransparent + n];
             std::size_t end = n + 1;
             while (end < transparentMeshes.size() && transparentMeshes[end] == transparentMeshes[n] &&
-                   ProgramFor(d.instances[firstTransparent + end]) == ProgramFor(instance))
+                   ProgramFor(*transparentMeshes[end], d.instances[firstTransparent + end]) ==
+                       ProgramFor(*transparentMeshes[n], instance))
                 ++end;
             MeshShape shape = shownTransparent[n]->shape;
             if (shape == MeshShape::Plane || shape == MeshShape::Terrain)
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            use(instance);
+            use(ProgramFor(*transparentMeshes[n], instance));
             draw(*transparentMeshes[n], firstTransparent + n, end - n);
             n = end;
         }

@@ -22,7 +22,15 @@ flat out vec4 vColor;
 flat out float vEmission;
 flat out float vVariation;
 out vec3 vWorld;
+#ifdef BAKED
+// Where the baked ground's area starts (local x, z) and one over its size.
+uniform vec4 uGroundArea;
+out vec2 vGroundUv;
+#endif
 void main() {
+#ifdef BAKED
+    vGroundUv = (aPosition.xz - uGroundArea.xy) * uGroundArea.zw;
+#endif
     vNormal = aNormalMatrix * aNormal;
     vColor = aColor;
     vEmission = aEmission;
@@ -45,7 +53,8 @@ void main() {
 // The ground (variation above 0) is grass with drier patches, bare soil and rock on steep slopes and
 // heights, each broken up by noise at a large and a small scale. Far surfaces fade into the haze.
 // The ground is its own build of the program (GROUND defined): the rasteriser shades every branch of
-// a pixel block, so a branch on the variation would cost every prop the ground's three lookups.
+// a pixel block, so a branch on the variation would cost every prop the ground's three lookups. A
+// terrain's ground is baked, lit, into a texture once (BAKED defined): its pixels add only the grain.
 const char* const kFragmentShader = R"(
 precision highp float;
 in vec3 vNormal;
@@ -61,6 +70,13 @@ uniform float uHazeDistance;
 uniform vec3 uEye;
 uniform sampler2D uNoise;
 out vec4 outColor;
+#ifdef BAKED
+uniform sampler2D uGround;
+in vec2 vGroundUv;
+void main() {
+    float grain = texture(uNoise, vWorld.xz * 0.83 + 0.25).r;
+    vec3 colour = texture(uGround, vGroundUv).rgb * (2.0 * (0.86 + 0.28 * grain));
+#else
 void main() {
     vec3 n = normalize(vNormal);
     // Two-sided: generated shapes are drawn without culling.
@@ -86,6 +102,7 @@ void main() {
     }
 #endif
     colour *= light;
+#endif
     if (uHazeDistance > 0.0) {
         float far = 1.0 - exp2(-length(vWorld - uEye) / uHazeDistance);
         colour = mix(colour, uHaze, far * (1.0 - vEmission));

@@ -29,13 +29,16 @@ void main() {
 )";
 
 // Hills are three heights (sines of elevation) per compass direction (a strip texture, farthest layer
-// in red); clouds are the noise seen on a plane overhead, at two sizes. Day and night are two builds
-// of the program (NIGHT defined or not): the rasteriser shades both sides of a branch.
+// in red), indexed by a cheap monotonic stand-in for the azimuth: its position around the unit
+// diamond |x| + |z| = 1. Clouds are the noise seen on a plane overhead, at two sizes baked into one
+// texture. Day and night are two builds of the program (NIGHT defined or not): the rasteriser shades
+// both sides of a branch, so the hills pick their layer by selects rather than by branches.
 const char* kFragmentShader = R"(
 precision highp float;
 in vec3 vRay;
 uniform sampler2D uNoise;
 uniform sampler2D uHills;
+uniform sampler2D uClouds;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uHaze;
@@ -44,59 +47,62 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uCloudColor;
 uniform float uSunCos;
+// The middle of the disc that cuts the moon to a crescent.
+uniform vec3 uShade;
 uniform float uCloudEdge;
 uniform vec2 uDrift;
 out vec4 outColor;
 void main() {
     vec3 dir = normalize(vRay);
     float el = dir.y;
-    float az = atan(dir.x, dir.z) * 0.15915494 + 0.5;
-    vec3 h = texture(uHills, vec2(az, 0.5)).rgb;
+    float around = dir.z / (abs(dir.x) + abs(dir.z) + 1e-20);
+    float u = (dir.x >= 0.0 ? 1.0 - around : 3.0 + around) * 0.25;
+    // Two fetches and a mix: filtering a float texture costs the rasteriser four fetches and
+    // their conversions.
+    float at = u * float(textureSize(uHills, 0).x) - 0.5;
+    float first = floor(at);
+    int i = int(first), n = textureSize(uHills, 0).x;
+    vec3 h = mix(texelFetch(uHills, ivec2((i + n) % n, 0), 0).rgb, texelFetch(uHills, ivec2((i + 1) % n, 0), 0).rgb,
+                 at - first);
     // Each nearer layer of hills covers the farther ones and the sky; every layer's foot fades into
     // the haze.
-    if (el < h.b) {
-        outColor = vec4(mix(uHill[2], uHaze, 0.12 + 0.6 * clamp((h.b - el) / 0.14, 0.0, 1.0)), 1.0);
-        return;
-    }
-    if (el < h.g) {
-        outColor = vec4(mix(uHill[1], uHaze, 0.3 + 0.6 * clamp((h.g - el) / 0.14, 0.0, 1.0)), 1.0);
-        return;
-    }
-    if (el < h.r) {
-        outColor = vec4(mix(uHill[0], uHaze, min(0.55 + 0.6 * clamp((h.r - el) / 0.14, 0.0, 1.0), 1.0)), 1.0);
-        return;
-    }
+    bool near = el < h.b, middle = el < h.g, hill = near || middle || el < h.r;
+    float ridge = near ? h.b : middle ? h.g : h.r;
+    vec3 land = near ? uHill[2] : middle ? uHill[1] : uHill[0];
+    float fade = near ? 0.12 : middle ? 0.3 : 0.55;
+    land = mix(land, uHaze, min(fade + 0.6 * clamp((ridge - el) / 0.14, 0.0, 1.0), 1.0));
     vec3 sky = mix(uHorizon, uTop, sqrt(clamp(el / 0.7, 0.0, 1.0)));
     float s = dot(dir, uSunDirection);
     float disc = smoothstep(uSunCos - 0.00012, uSunCos + 0.00012, s);
 #ifndef NIGHT
     {
-        float toward = max(s, 0.0);
-        sky += uSunColor * (0.4 * pow(toward, 60.0) + 0.12 * pow(toward, 5.0));
+        // Powers by squaring: pow is a logarithm and an exponential per pixel.
+        float t = max(s, 0.0), t2 = t * t, t4 = t2 * t2, t8 = t4 * t4, t16 = t8 * t8;
+        sky += uSunColor * (0.4 * (t16 * t16 * t16 * t8 * t4) + 0.12 * (t4 * t));
         sky = mix(sky, uSunColor * 1.15, disc);
     }
 #else
     {
         // Stars: one cell in many lit, a pixel or two across.
-        vec2 cell = floor(vec2(az * 2600.0, el * 420.0));
+        vec2 cell = floor(vec2(u * 2600.0, el * 420.0));
         float star = texture(uNoise, cell * vec2(0.0137, 0.0291) + fract(cell.yx * 0.618)).r;
         sky += vec3(0.85, 0.88, 1.0) * smoothstep(0.9, 0.96, star) * smoothstep(0.05, 0.3, el);
         // A crescent: the disc less a second one, a little up and aside.
-        vec3 side = normalize(cross(uSunDirection, vec3(0.0, 1.0, 0.0)));
-        vec3 shade = normalize(uSunDirection + (side * 0.7 + vec3(0.0, 0.3, 0.0)) * sqrt(2.0 * (1.0 - uSunCos)));
-        float inShade = smoothstep(uSunCos - 0.00012, uSunCos + 0.00012, dot(dir, shade));
-        sky += uSunColor * 0.25 * pow(max(s, 0.0), 200.0);
+        float inShade = smoothstep(uSunCos - 0.00012, uSunCos + 0.00012, dot(dir, uShade));
+        float t = max(s, 0.0), t2 = t * t, t4 = t2 * t2, t8 = t4 * t4, t16 = t8 * t8, t32 = t16 * t16;
+        float t64 = t32 * t32;
+        sky += uSunColor * 0.25 * (t64 * t64 * t64 * t8);
         sky = mix(sky, uSunColor, disc * (1.0 - inShade * 0.85));
     }
 #endif
     {
         vec2 p = dir.xz / (el + 0.1) * 0.3 + uDrift;
-        float c = 0.62 * texture(uNoise, p * 0.21).r + 0.38 * texture(uNoise, p * 0.83 + 0.37).r;
+        float c = texture(uClouds, p * 0.21).r;
         float cover = smoothstep(uCloudEdge, uCloudEdge + 0.16, c) * smoothstep(0.0, 0.15, el);
         vec3 cloud = mix(uCloudColor * 0.72, uCloudColor, smoothstep(uCloudEdge, uCloudEdge + 0.3, c));
         sky = mix(sky, cloud, cover * 0.9);
     }
-    outColor = vec4(sky, 1.0);
+    outColor = vec4(hill ? land : sky, 1.0);
 }
 )";
 
@@ -128,7 +134,33 @@ float Periodic2(std::uint32_t seed, float x, float y, std::uint32_t cells) {
     return near + (back - near) * fy;
 }
 
-constexpr int kNoiseSize = 128, kHillSamples = 2048;
+// The diamond's parameter runs up to twice as fast as the angle: twice the samples keep the hills'
+// slopes as fine as an even split of 2048 would.
+constexpr int kNoiseSize = 128, kHillSamples = 4096, kCloudSize = 512;
+
+// The texture's value at `(u, v)` (one period is 0 to 1) as linear filtering reads it.
+float Filtered(const std::vector<float>& values, float u, float v) {
+    float x = u * kNoiseSize - 0.5f, y = v * kNoiseSize - 0.5f;
+    float fx = std::floor(x), fy = std::floor(y);
+    auto at = [&](float i, float j) {
+        auto wrap = [](float k) {
+            return static_cast<std::size_t>(((static_cast<int>(k) % kNoiseSize) + kNoiseSize) % kNoiseSize);
+        };
+        return values[wrap(j) * kNoiseSize + wrap(i)];
+    };
+    float tx = x - fx, ty = y - fy;
+    float near = at(fx, fy) + (at(fx + 1, fy) - at(fx, fy)) * tx;
+    float back = at(fx, fy + 1) + (at(fx + 1, fy + 1) - at(fx, fy + 1)) * tx;
+    return near + (back - near) * ty;
+}
+
+// The compass direction (0 to 1, as atan(x, z) / 2 pi + 0.5) of a point `u` around the diamond.
+float AzimuthAround(float u) {
+    float d = u * 4;
+    float z = d <= 2 ? 1 - d : d - 3;
+    float x = (1 - std::abs(z)) * (d <= 2 ? 1.0f : -1.0f);
+    return std::atan2(x, z) / (2 * Math::kPi) + 0.5f;
+}
 
 }  // namespace
 
@@ -145,22 +177,28 @@ SkyDrawer::SkyDrawer() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
-    glGenTextures(1, &noise_);
-    glGenTextures(1, &hills_);
+    for (Textures& t : slots_) {
+        glGenTextures(1, &t.noise);
+        glGenTextures(1, &t.hills);
+        glGenTextures(1, &t.clouds);
+    }
 }
 
 SkyDrawer::~SkyDrawer() {
-    glDeleteTextures(1, &noise_);
-    glDeleteTextures(1, &hills_);
+    for (Textures& t : slots_) {
+        glDeleteTextures(1, &t.noise);
+        glDeleteTextures(1, &t.hills);
+        glDeleteTextures(1, &t.clouds);
+    }
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
     for (GLuint program : programs_)
         glDeleteProgram(program);
 }
 
-void SkyDrawer::Build(std::uint32_t seed) {
-    built_ = true;
-    seed_ = seed;
+void SkyDrawer::Build(Textures& made, std::uint32_t seed) {
+    made.built = true;
+    made.seed = seed;
     // Four octaves whose lattices divide the texture, so it tiles.
     std::vector<float> values(kNoiseSize * kNoiseSize);
     constexpr std::array<std::pair<std::uint32_t, float>, 4> kOctaves{
@@ -178,13 +216,35 @@ void SkyDrawer::Build(std::uint32_t seed) {
         }
     auto [low, high] = std::minmax_element(values.begin(), values.end());
     float lo = *low, span = std::max(*high - *low, 1e-6f);
-    std::vector<std::uint8_t> texels;
+    std::vector<std::uint8_t>& texels = made.texels;
+    texels.clear();
     texels.reserve(values.size());
     for (float v : values)
         texels.push_back(static_cast<std::uint8_t>(std::lround((v - lo) / span * 255)));
-    glBindTexture(GL_TEXTURE_2D, noise_);
+    glBindTexture(GL_TEXTURE_2D, made.noise);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+    // The clouds' two sizes, the small one four times the large, summed as the noise texture reads
+    // them; half floats keep the soft edges free of steps.
+    std::vector<float> read;
+    read.reserve(texels.size());
+    for (std::uint8_t v : texels)
+        read.push_back(static_cast<float>(v) / 255.0f);
+    std::vector<float> clouds(static_cast<std::size_t>(kCloudSize) * kCloudSize);
+    for (int y = 0; y < kCloudSize; ++y)
+        for (int x = 0; x < kCloudSize; ++x) {
+            float u = (static_cast<float>(x) + 0.5f) / kCloudSize,
+                  v = (static_cast<float>(y) + 0.5f) / kCloudSize;
+            clouds[static_cast<std::size_t>(y * kCloudSize + x)] =
+                0.62f * Filtered(read, u, v) + 0.38f * Filtered(read, 4 * u + 0.37f, 4 * v + 0.37f);
+        }
+    glBindTexture(GL_TEXTURE_2D, made.clouds);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R16F, kCloudSize, kCloudSize, 0, GL_RED, GL_FLOAT, clouds.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -200,7 +260,7 @@ void SkyDrawer::Build(std::uint32_t seed) {
     for (int i = 0; i < kHillSamples; ++i)
         for (int k = 0; k < 3; ++k) {
             const Layer& layer = kLayers[k];
-            float t = static_cast<float>(i) / kHillSamples;
+            float t = AzimuthAround((static_cast<float>(i) + 0.5f) / kHillSamples);
             auto layerSeed = seed * 31u + static_cast<std::uint32_t>(k) * 7919u;
             float ridge =
                 0.7f * Periodic2(layerSeed, t * static_cast<float>(layer.cells), 0.5f, layer.cells) +
@@ -211,19 +271,27 @@ void SkyDrawer::Build(std::uint32_t seed) {
             strip[static_cast<std::size_t>(i * 4 + k)] =
                 layer.base + layer.amplitude * ridge * ridge * 1.6f + trees;
         }
-    glBindTexture(GL_TEXTURE_2D, hills_);
-    // Half floats: eight bits would draw the slopes as stairs.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, kHillSamples, 1, 0, GL_RGBA, GL_FLOAT, strip.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, made.hills);
+    // Floats: eight bits would draw the slopes as stairs.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kHillSamples, 1, 0, GL_RGBA, GL_FLOAT, strip.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 GLuint SkyDrawer::NoiseTexture(std::uint32_t seed) {
-    if (!built_ || seed != seed_) Build(seed);
-    return noise_;
+    Textures* found = nullptr;
+    for (Textures& t : slots_)
+        if (t.built && t.seed == seed) found = &t;
+    if (!found) {
+        found = slots_[0].used <= slots_[1].used ? &slots_[0] : &slots_[1];
+        Build(*found, seed);
+    }
+    found->used = ++uses_;
+    current_ = found;
+    return found->noise;
 }
 
 void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x4& viewProjection,
@@ -248,7 +316,12 @@ void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x
     colour("uCloudColor", look.cloudColor);
     Vector3 sun = Math::Normalized(look.sunDirection);
     glUniform3f(glGetUniformLocation(program, "uSunDirection"), sun.x, sun.y, sun.z);
-    glUniform1f(glGetUniformLocation(program, "uSunCos"), std::cos(look.sunSize * Math::kDeg2Rad));
+    const float sunCos = std::cos(look.sunSize * Math::kDeg2Rad);
+    glUniform1f(glGetUniformLocation(program, "uSunCos"), sunCos);
+    // A little up and aside of the moon.
+    Vector3 side = Math::Normalized(glm::cross(sun, Vector3(0, 1, 0)));
+    Vector3 shade = Math::Normalized(sun + (side * 0.7f + Vector3(0, 0.3f, 0)) * std::sqrt(2 * (1 - sunCos)));
+    glUniform3f(glGetUniformLocation(program, "uShade"), shade.x, shade.y, shade.z);
     glUniform1f(glGetUniformLocation(program, "uCloudEdge"),
                 0.78f - 0.45f * std::clamp(look.cloudCover, 0.0f, 1.0f));
     // Wrapped where both cloud sizes repeat whole tiles, so long games keep the lookups precise.
@@ -257,15 +330,20 @@ void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x
                   wrap(static_cast<double>(look.wind.y) * time));
     glUniform2f(glGetUniformLocation(program, "uDrift"), drift.x, drift.y);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, noise_);
+    glBindTexture(GL_TEXTURE_2D, current_->noise);
     glUniform1i(glGetUniformLocation(program, "uNoise"), 0);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, hills_);
+    glBindTexture(GL_TEXTURE_2D, current_->hills);
     glUniform1i(glGetUniformLocation(program, "uHills"), 1);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, current_->clouds);
+    glUniform1i(glGetUniformLocation(program, "uClouds"), 2);
     glDepthMask(GL_FALSE);
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glDepthMask(GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -25,15 +26,27 @@ public:
     void Draw(const SkyLook& look, const CameraView& view, const Matrix4x4& viewProjection, float time);
     /// A 128 x 128 tiling noise (red channel, 0 to 1) for the scene's surfaces; built for `seed`.
     GLuint NoiseTexture(std::uint32_t seed);
+    /// The texels of the noise last asked for, rows from v = 0 up.
+    const std::vector<std::uint8_t>& NoiseTexels() const { return current_->texels; }
 
 private:
-    void Build(std::uint32_t seed);
+    // What one seed makes. Two seeds are kept: a scene without a look of its own (seed 1) beside a
+    // level's need not rebuild them at every switch.
+    struct Textures {
+        GLuint noise = 0, hills = 0, clouds = 0;
+        std::vector<std::uint8_t> texels;
+        std::uint32_t seed = 0;
+        bool built = false;
+        std::uint64_t used = 0;
+    };
+    static void Build(Textures& made, std::uint32_t seed);
 
     // By day and by night.
     GLuint programs_[2] = {0, 0};
-    GLuint vao_ = 0, vbo_ = 0, noise_ = 0, hills_ = 0;
-    bool built_ = false;
-    std::uint32_t seed_ = 0;
+    GLuint vao_ = 0, vbo_ = 0;
+    Textures slots_[2];
+    Textures* current_ = &slots_[0];
+    std::uint64_t uses_ = 0;
 };
 
 }  // namespace engine

@@ -24,48 +24,47 @@ const char* kVertexShader = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-out float vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vMode = aMode;
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Mode 0: flat colour; 1: sprite times colour; 2: text from the distance-field atlas.
-const char* kFragmentShader = R"(#version 300 es
+// Flat colour, a sprite times colour (SPRITE defined) or text from the distance-field atlas (TEXT
+// defined), each its own build: the rasteriser would shade every branch of a shared one, so each
+// flat pixel would look up both textures.
+const char* kFragmentShader = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
-in float vMode;
 uniform sampler2D uSprite;
 uniform sampler2D uFont;
 out vec4 outColor;
 void main() {
     vec4 c = vColor;
-    if (vMode > 1.5) {
-        float d = texture(uFont, vUv).r;
-        float w = max(fwidth(d) * 0.7, 1e-4);
-        c.a *= smoothstep(0.5 - w, 0.5 + w, d);
-    } else if (vMode > 0.5) {
-        c *= texture(uSprite, vUv);
-    }
+#if defined(TEXT)
+    float d = texture(uFont, vUv).r;
+    float w = max(fwidth(d) * 0.7, 1e-4);
+    c.a *= smoothstep(0.5 - w, 0.5 + w, d);
+#elif defined(SPRITE)
+    c *= texture(uSprite, vUv);
+#endif
     outColor = c;
 }
 )";
 
-enum Mode : int { kFlat = 0, kSprite = 1, kText = 2 };
+enum Mode : int { kFlat = 0, kSprite = 1, kText = 2, kModes = 3 };
 
 struct Vertex {
-    float x, y, u, v, r, g, b, a, mode;
+    float x, y, u, v, r, g, b, a;
 };
 
 struct Batch {
+    Mode mode = kFlat;
     GLuint texture = 0;
     GLsizei first = 0, count = 0;
 };
@@ -126,8 +125,10 @@ std::vector<Graphic*> VisibleGraphics(bool& covered) {
 }  // namespace
 
 struct UiRenderer::Impl {
-    GLuint program = 0, vao = 0, vbo = 0, fontTexture = 0;
-    GLint uScreen = -1, uSprite = -1, uFont = -1;
+    // By mode.
+    GLuint programs[kModes] = {};
+    GLint uScreen[kModes] = {-1, -1, -1};
+    GLuint vao = 0, vbo = 0, fontTexture = 0;
     Vector2 screen{-1};  // what uScreen holds
     std::uint64_t fontVersion = 0;
     const Font* uploadedFont = nullptr;
@@ -140,32 +141,29 @@ struct UiRenderer::Impl {
     Quaternion rotation{1, 0, 0, 0};
     Vector2 pivot{0};
 
-    void Emit(Vector2 p, Vector2 uv, Color c, Mode mode) {
+    void Emit(Vector2 p, Vector2 uv, Color c) {
         if (rotated) {
             Vector3 turned = rotation * Vector3(p - pivot, 0.0f);
             p = pivot + Vector2(turned);
         }
-        vertices.push_back({p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a, static_cast<float>(mode)});
+        vertices.push_back({p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a});
     }
 
-    void Quad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color c, Mode mode) {
+    void Quad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color c) {
         Vector2 a = min, b{max.x, min.y}, d{min.x, max.y};
         Vector2 ua = uvMin, ub{uvMax.x, uvMin.y}, ud{uvMin.x, uvMax.y};
-        Emit(a, ua, c, mode);
-        Emit(b, ub, c, mode);
-        Emit(max, uvMax, c, mode);
-        Emit(a, ua, c, mode);
-        Emit(max, uvMax, c, mode);
-        Emit(d, ud, c, mode);
+        Emit(a, ua, c);
+        Emit(b, ub, c);
+        Emit(max, uvMax, c);
+        Emit(a, ua, c);
+        Emit(max, uvMax, c);
+        Emit(d, ud, c);
     }
 
-    // Starts a new batch when a sprite needs a texture other than the current batch's.
-    void UseTexture(GLuint texture) {
-        if (batches.empty() || (texture && batches.back().texture && batches.back().texture != texture)) {
-            batches.push_back({texture, static_cast<GLsizei>(vertices.size()), 0});
-        } else if (texture) {
-            batches.back().texture = texture;
-        }
+    // Starts a new batch when the mode changes or a sprite needs another texture.
+    void UseBatch(Mode mode, GLuint texture = 0) {
+        if (batches.empty() || batches.back().mode != mode || batches.back().texture != texture)
+            batches.push_back({mode, texture, static_cast<GLsizei>(vertices.size()), 0});
     }
 
     GLuint TextureFor(const std::shared_ptr<const Texture2D>& texture) {
@@ -203,19 +201,17 @@ struct UiRenderer::Impl {
         Rect area = image.drawRect();
         if (area.width <= 0 || area.height <= 0) return;
         Rect uv{0, 0, 1, 1};
-        Mode mode = kFlat;
         if (image.sprite && image.sprite->texture()) {
-            UseTexture(TextureFor(image.sprite->texture()));
+            UseBatch(kSprite, TextureFor(image.sprite->texture()));
             uv = image.sprite->uvRect();
-            mode = kSprite;
         } else {
-            UseTexture(0);
+            UseBatch(kFlat);
         }
         bool radial = image.type == Image::Type::Filled && image.fillMethod == Image::FillMethod::Radial360;
         if (!radial) {
             Rect r = image.filledRect();
             if (r.width <= 0 || r.height <= 0) return;
-            Quad(r.min(), r.max(), UvAt(r.min(), area, uv), UvAt(r.max(), area, uv), c, mode);
+            Quad(r.min(), r.max(), UvAt(r.min(), area, uv), UvAt(r.max(), area, uv), c);
             return;
         }
         float amount = image.fillAmount();
@@ -236,9 +232,9 @@ struct UiRenderer::Impl {
         for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
             Vector2 p0 = EdgePoint(area, start + turn * steps[i]),
                     p1 = EdgePoint(area, start + turn * steps[i + 1]);
-            Emit(centre, UvAt(centre, area, uv), c, mode);
-            Emit(p0, UvAt(p0, area, uv), c, mode);
-            Emit(p1, UvAt(p1, area, uv), c, mode);
+            Emit(centre, UvAt(centre, area, uv), c);
+            Emit(p0, UvAt(p0, area, uv), c);
+            Emit(p1, UvAt(p1, area, uv), c);
         }
     }
 
@@ -288,9 +284,9 @@ struct UiRenderer::Impl {
             cached.font = &font;
             cached.atlasVersion = font.atlas().version;  // after the glyphs it baked
         }
-        UseTexture(0);
+        UseBatch(kText);
         for (const PlacedGlyph& g : cached.glyphs)
-            Quad(g.min, g.max, g.uvMin, g.uvMax, c, kText);
+            Quad(g.min, g.max, g.uvMin, g.uvMax, c);
     }
 
     static TextLayout LayOut(const Text& text, Font& font, const Rect& r, float scale) {
@@ -330,13 +326,15 @@ struct UiRenderer::Impl {
 
 UiRenderer::UiRenderer() : font(Font::Default()), impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
-    d.program = gl::LinkProgram(kVertexShader, kFragmentShader);
-    d.uScreen = glGetUniformLocation(d.program, "uScreen");
-    d.uSprite = glGetUniformLocation(d.program, "uSprite");
-    d.uFont = glGetUniformLocation(d.program, "uFont");
-    glUseProgram(d.program);
-    glUniform1i(d.uSprite, 0);
-    glUniform1i(d.uFont, 1);
+    const char* builds[kModes] = {"", "#define SPRITE 1\n", "#define TEXT 1\n"};
+    for (int mode = 0; mode < kModes; ++mode) {
+        GLuint program = d.programs[mode] = gl::LinkProgram(
+            kVertexShader, (std::string("#version 300 es\n") + builds[mode] + kFragmentShader).c_str());
+        d.uScreen[mode] = glGetUniformLocation(program, "uScreen");
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uSprite"), 0);
+        glUniform1i(glGetUniformLocation(program, "uFont"), 1);
+    }
     glGenVertexArrays(1, &d.vao);
     glGenBuffers(1, &d.vbo);
     glBindVertexArray(d.vao);
@@ -350,9 +348,6 @@ UiRenderer::UiRenderer() : font(Font::Default()), impl_(std::make_unique<Impl>()
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, mode)));
     glBindVertexArray(0);
 }
 
@@ -362,7 +357,8 @@ UiRenderer::~UiRenderer() {
     if (d.fontTexture) glDeleteTextures(1, &d.fontTexture);
     glDeleteBuffers(1, &d.vbo);
     glDeleteVertexArrays(1, &d.vao);
-    glDeleteProgram(d.program);
+    for (GLuint program : d.programs)
+        glDeleteProgram(program);
 }
 
 void UiRenderer::ReleaseTextures() {
@@ -413,10 +409,12 @@ void UiRenderer::Draw(int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(d.program);
     Vector2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
     if (screen != d.screen) {
-        glUniform2f(d.uScreen, screen.x, screen.y);
+        for (int mode = 0; mode < kModes; ++mode) {
+            glUseProgram(d.programs[mode]);
+            glUniform2f(d.uScreen[mode], screen.x, screen.y);
+        }
         d.screen = screen;
     }
     glActiveTexture(GL_TEXTURE1);
@@ -426,10 +424,11 @@ void UiRenderer::Draw(int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)),
                  d.vertices.data(), GL_STREAM_DRAW);
-    GLuint bound = 0;
+    GLuint bound = 0, program = 0;
     glBindTexture(GL_TEXTURE_2D, 0);
     for (const Batch& b : d.batches) {
         if (b.count <= 0) continue;
+        if (d.programs[b.mode] != program) glUseProgram(program = d.programs[b.mode]);
         if (b.texture != bound) glBindTexture(GL_TEXTURE_2D, b.texture);
         bound = b.texture;
         glDrawArrays(GL_TRIANGLES, b.first, b.count);

@@ -1,0 +1,90 @@
+#include "platform/render/gl/SceneMeshes.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <glm/gtc/type_ptr.hpp>
+
+namespace engine::gl {
+
+Instance MakeInstance(const Matrix4x4& model, const Material& material) {
+    Instance i;
+    glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    std::copy_n(glm::value_ptr(model), 16, i.model);
+    std::copy_n(glm::value_ptr(normal), 9, i.normal);
+    const Color& c = material.color;
+    i.color[0] = c.r;
+    i.color[1] = c.g;
+    i.color[2] = c.b;
+    i.color[3] = c.a;
+    i.emission = material.emission;
+    i.variation = material.variation;
+    i.sway = material.sway;
+    return i;
+}
+
+bool Mirrored(const Instance& i) {
+    const float* m = i.model;
+    return m[0] * (m[5] * m[10] - m[6] * m[9]) - m[4] * (m[1] * m[10] - m[2] * m[9]) +
+               m[8] * (m[1] * m[6] - m[2] * m[5]) <
+           0;
+}
+
+void PointInstances(std::size_t first) {
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    auto at = [&](std::size_t offset) {
+        return reinterpret_cast<const void*>(first * sizeof(Instance) + offset);
+    };
+    for (GLuint k = 0; k < 4; ++k)
+        glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + k * 16));
+    for (GLuint k = 0; k < 3; ++k)
+        glVertexAttribPointer(6 + k, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + k * 12));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
+    glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, variation)));
+    glVertexAttribPointer(12, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, sway)));
+    for (GLuint loc = 2; loc <= 12; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+}
+
+void GpuMesh::Upload(const Mesh& mesh) {
+    if (!vao) {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ibo);
+    }
+    std::vector<float> interleaved;
+    interleaved.reserve(mesh.positions.size() * 6);
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        Vector3 p = mesh.positions[i], n = i < mesh.normals.size() ? mesh.normals[i] : Vector3(0, 1, 0);
+        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                 interleaved.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                 GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    indexCount = static_cast<GLsizei>(mesh.indices.size());
+}
+
+void GpuMesh::Release() {
+    if (!vao) return;
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+    if (ground) glDeleteTextures(1, &ground);
+    vao = ground = 0;
+}
+
+}  // namespace engine::gl

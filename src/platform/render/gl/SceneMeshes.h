@@ -1,0 +1,70 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <cstddef>
+
+#include "platform/core/Math.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+// The scene's meshes as the GL backend holds them, and the per-copy data its program draws them by.
+namespace engine::gl {
+
+/// One drawn copy of a mesh: its matrices and material, as the instanced attributes read them.
+struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float emission;
+    float variation;
+    float sway;
+};
+
+Instance MakeInstance(const Matrix4x4& model, const Material& material);
+
+/// A mirroring model matrix turns the winding of the mesh's faces.
+bool Mirrored(const Instance& i);
+
+/// Points the bound vertex array's instance attributes at instance `first` of the bound buffer.
+void PointInstances(std::size_t first);
+
+/// A mesh uploaded for drawing, with what drawing it needs to know.
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    // Its outside faces wind clockwise and hide its inside.
+    bool closed = false;
+    // A terrain's baked ground (0 if none), what it was baked from, and the area it covers in the
+    // mesh's x and z: low corner, then one over the size.
+    GLuint ground = 0;
+    std::size_t groundKey = 0;
+    glm::vec4 groundArea{0};
+
+    void Upload(const Mesh& mesh);
+    void Release();
+};
+
+/// The six planes of the view volume, facing in: a shape wholly outside one is not drawn, sparing
+/// its vertices and the rasteriser's setup of its triangles.
+struct Frustum {
+    glm::vec4 planes[6];
+
+    explicit Frustum(const Matrix4x4& vp) {
+        glm::mat4 t = glm::transpose(vp);
+        for (int k = 0; k < 3; ++k) {
+            planes[2 * k] = t[3] + t[k];
+            planes[2 * k + 1] = t[3] - t[k];
+        }
+        for (glm::vec4& p : planes)
+            p /= glm::length(Vector3(p));
+    }
+
+    bool MayHoldSphere(Vector3 centre, float radius) const {
+        for (const glm::vec4& p : planes)
+            if (glm::dot(Vector3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
+}  // namespace engine::gl
