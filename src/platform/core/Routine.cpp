@@ -251,31 +251,47 @@ std::shared_ptr<RoutineState> RoutineScheduler::Register(Behaviour& owner, Routi
 }
 
 template <bool kInPass>
-inline bool RoutineScheduler::ResumeWith(RoutineSuspension& s, std::size_t slot, std::int64_t frame) {
-    const Entry& before = entries_[slot];
-    s.leaf = before.leaf;
-    s.depth = kInPass ? 0 : before.depth;  // the pass resumes only top frames here
+inline bool RoutineScheduler::ResumeWith(RoutineSuspension& s, std::size_t slot) {
+    const std::coroutine_handle<> leaf = entries_[slot].leaf;
+    s.leaf = leaf;
+    s.depth = kInPass ? 0 : entries_[slot].depth;  // the pass brings only top frames here
     s.slot = static_cast<std::uint32_t>(slot);
     s.wait = Wait::None;
     s.finished = false;
     // The top frame lives on through this: a routine stopped while it runs is freed only after.
-    s.leaf.resume();
-    s.slot = kIdle;
+    leaf.resume();
+    // The pass marks its suspension idle itself, before it runs anything but a resume (see there).
+    if (!kInPass) s.slot = kIdle;
     if (s.finished) return false;
-    if (!kInPass) frame = runtime_.clock().frameCount;
+    // The pass's common case: the routine waits for the next frame in its top frame again, and its
+    // entry stays as it is. (Each field read here was written whole by one store: a read spanning
+    // two stores would hold the pass up until they reach memory.)
+    if (kInPass && s.wait == Wait::Frame && s.leaf == leaf) return true;
+    Settle(s, slot);
+    return true;
+}
+
+void RoutineScheduler::Settle(const RoutineSuspension& s, std::size_t slot) {
+    const std::int64_t frame = runtime_.clock().frameCount;
     // The routine may have started others meanwhile, and the list moved: its entry is found anew.
     Entry& entry = entries_[slot];
-    // A routine suspends once per resume, at its end: a wait for the next frame begins now.
-    entry.since = static_cast<std::uint32_t>(frame);
-    // The pass's common case: the routine waits for the next frame where it waited before.
-    if (kInPass && s.wait == Wait::Frame && s.leaf == entry.leaf) return true;
     entry.leaf = s.leaf;
     entry.depth = s.depth;
-    // Only a routine waiting in its owner's own top frame may skip the check of owners.
-    entry.wait =
-        s.wait == Wait::Frame && !(entry.ownFrameOfOwner && s.depth == 0) ? Wait::FrameInChain : s.wait;
-    if (s.wait != Wait::Frame) routines_[slot]->since = frame;
-    return true;
+    // A routine suspends once per resume, at its end: its wait begins now.
+    entry.since = static_cast<std::uint32_t>(frame);
+    Wait wait = s.wait;
+    if (wait == Wait::Frame) {
+        // Only a routine waiting in its owner's own top frame may skip the check of owners; and the
+        // pass resumes it unasked only when it began to wait inside the pass, which reaches each
+        // routine once (those it starts lie beyond its end).
+        if (!(entry.ownFrameOfOwner && s.depth == 0))
+            wait = Wait::FrameInChain;
+        else if (!inPass_)
+            wait = Wait::FrameStamped;
+    } else {
+        routines_[slot]->since = frame;
+    }
+    entry.wait = wait;
 }
 
 void RoutineScheduler::Run(std::size_t slot) {
@@ -284,7 +300,7 @@ void RoutineScheduler::Run(std::size_t slot) {
     s.outer = RoutineSuspension::current;
     RoutineSuspension::current = &s;
     ++resuming_;
-    const bool waits = ResumeWith<false>(s, slot, 0);
+    const bool waits = ResumeWith<false>(s, slot);
     --resuming_;
     RoutineSuspension::current = s.outer;
     if (!waits) Finish(*routines_[slot]);
@@ -359,11 +375,13 @@ bool RoutineScheduler::Ready(std::size_t slot) const {
     // Seconds are compared with a little slack so that 12 frames of 1/12 s make exactly 1 s.
     constexpr double kSlack = 1e-7;
     // A next-frame wait is stamped in the entry, where 32 bits tell this frame from the one before.
-    const bool laterFrame = entry.wait == Wait::Frame || entry.wait == Wait::FrameInChain
+    const bool laterFrame = entry.wait == Wait::FrameStamped || entry.wait == Wait::FrameInChain
                                 ? static_cast<std::uint32_t>(clock.frameCount) != entry.since
                                 : clock.frameCount > state.since;
     switch (entry.wait) {
         case Wait::Frame:
+            return true;
+        case Wait::FrameStamped:
         case Wait::FrameInChain:
             return laterFrame;
         case Wait::Seconds:
@@ -405,24 +423,38 @@ void RoutineScheduler::ResumeFrameWaiters() {
     s.scheduler = this;
     s.slot = kIdle;
     s.outer = RoutineSuspension::current;
+    // Put back also when a wait's condition throws out of the pass.
+    struct Scope {
+        RoutineScheduler& scheduler;
+        RoutineSuspension& s;
+        bool wasInPass;
+        ~Scope() {
+            --scheduler.resuming_;
+            scheduler.inPass_ = wasInPass;
+            RoutineSuspension::current = s.outer;
+        }
+    } scope{*this, s, inPass_};
     RoutineSuspension::current = &s;
     ++resuming_;
-    // Routines started by this pass wait for the next one.
+    inPass_ = true;
+    // Routines started by this pass wait for the next one. Between two resumes only this loop runs;
+    // before it runs anything else (a frame's destructors, a condition, a routine by another path) it
+    // marks the suspension idle, so that a Stop from there does not take the routine last resumed
+    // for a running one.
     const std::size_t n = entries_.size();
-    const std::int64_t frame = runtime_.clock().frameCount;
-    const auto frame32 = static_cast<std::uint32_t>(frame);
     for (std::size_t i = 0; i < n; ++i) {
         const Entry& entry = entries_[i];
         // The common wait first, inline: a routine waiting in its owner's own top frame needs no check
         // of owners (a destroyed owner has stopped it). A finished entry waits for nothing.
         if (entry.wait == Wait::Frame) {
-            if (frame32 != entry.since && !ResumeWith<true>(s, i, frame)) Finish(*routines_[i]);
-        } else if (entry.wait != Wait::None && entry.wait != Wait::PhysicsStep && Ready(i)) {
-            Resume(i);
+            if (ResumeWith<true>(s, i)) continue;
+            s.slot = kIdle;
+            Finish(*routines_[i]);
+        } else if (entry.wait != Wait::None && entry.wait != Wait::PhysicsStep) {
+            s.slot = kIdle;
+            if (Ready(i)) Resume(i);
         }
     }
-    --resuming_;
-    RoutineSuspension::current = s.outer;
 }
 
 void RoutineScheduler::Compact() {

@@ -20,7 +20,8 @@ struct RoutineState;
 /// for. The scheduler keeps one on its stack while it resumes (one for its whole per-frame pass), so
 /// that a wait writes to memory at hand rather than to the routine's record. Internal to the core.
 struct RoutineSuspension {
-    // FrameInChain is the scheduler's own: a next-frame wait whose chain of owners needs a check.
+    // The last two are the scheduler's own kinds of next-frame wait: begun outside its per-frame pass
+    // (resumed once the frame count has moved on), or in a chain of frames whose owners need a check.
     enum class Wait : std::uint8_t {
         None,
         Frame,
@@ -30,6 +31,7 @@ struct RoutineSuspension {
         Until,
         While,
         Other,
+        FrameStamped,
         FrameInChain
     };
 

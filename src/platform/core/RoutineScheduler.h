@@ -80,7 +80,9 @@ private:
     void Run(std::size_t slot);
     // Resumes the routine at `slot` with `s`, the current suspension; false when it has ended.
     template <bool kInPass>
-    bool ResumeWith(RoutineSuspension& s, std::size_t slot, std::int64_t frame);
+    bool ResumeWith(RoutineSuspension& s, std::size_t slot);
+    // Records in the entry how the routine now waits.
+    void Settle(const RoutineSuspension& s, std::size_t slot);
     bool ChainAlive(std::size_t slot) const;
     void Finish(RoutineState& state);
     bool Ready(std::size_t slot) const;
@@ -92,6 +94,7 @@ private:
     // finished record is skipped.
     std::vector<RoutineState*> physicsWaiters_;
     bool anyFinished_ = false;
+    bool inPass_ = false;  // within ResumeFrameWaiters
     int resuming_ = 0;
 };
 
