@@ -16,6 +16,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 
+#include "../MachineLoad.h"
+
 using namespace engine;
 
 namespace {
@@ -155,5 +157,6 @@ int main(int argc, char** argv) {
     std::printf("engine frame / bare loop: ratio min %.2fx median %.2fx max %.2fx (aim: at most 1.5x)\n",
                 *std::min_element(ratios.begin(), ratios.end()), Median(ratios),
                 *std::max_element(ratios.begin(), ratios.end()));
+    PrintLoad();
     return 0;
 }

@@ -52,7 +52,9 @@ std::string CallSite(const void* returnAddress) {
 }
 }  // namespace
 
-Object::Object() : id_(nextInstanceId++), life_(std::make_shared<LifeToken>()) {}
+Object::Object() : id_(nextInstanceId++), life_(std::make_shared<LifeToken>()) {
+    life_->object = this;
+}
 
 Object::~Object() {
     life_->alive = false;

@@ -17,9 +17,12 @@ namespace detail {
 bool DeadRefStops();
 }  // namespace detail
 
+class Object;
+
 /// Shared between an object and every weak reference to it; cleared when the object is destroyed.
 struct LifeToken {
     bool alive = true;
+    const Object* object = nullptr;  // the object it belongs to; read only while `alive`
 };
 
 /// Base of scene objects and components: an identity, a name and a lifetime that weak references see.

@@ -42,7 +42,10 @@ class FramePool {
 public:
     static constexpr std::size_t kGrain = 16;
     static constexpr std::size_t kClasses = 64;  // frames up to 1 KiB; larger ones use the heap
-    static constexpr std::size_t kPerChunk = 64;
+    // Chunks grow as a class fills, so that many routines' frames lie in one run of memory that the
+    // per-frame pass walks in order.
+    static constexpr std::size_t kFirstChunk = 64;
+    static constexpr std::size_t kLargestChunk = 1024;
     static constexpr std::size_t kLine = 64;
 
     void* Take(std::size_t size) {
@@ -87,9 +90,13 @@ private:
 
     void Refill(std::size_t c) {
         std::size_t bytes = c * kGrain;
-        chunks_.emplace_back(new (std::align_val_t{kLine}) std::byte[bytes * kPerChunk]);
+        std::size_t& count = nextChunk_[c - 1];
+        if (count == 0) count = kFirstChunk;
+        const std::size_t frames = count;
+        count = std::min(count * 2, kLargestChunk);
+        chunks_.emplace_back(new (std::align_val_t{kLine}) std::byte[bytes * frames]);
         std::byte* base = chunks_.back().get();
-        for (std::size_t i = kPerChunk; i-- > 0;) {
+        for (std::size_t i = frames; i-- > 0;) {
             auto* node = reinterpret_cast<Node*>(base + i * bytes);
             node->next = free_[c - 1];
             free_[c - 1] = node;
@@ -98,6 +105,7 @@ private:
     }
 
     Node* free_[kClasses] = {};
+    std::size_t nextChunk_[kClasses] = {};  // frames in the class's next chunk
     std::vector<std::unique_ptr<std::byte[], LineAlignedDelete>> chunks_;
 };
 
@@ -129,32 +137,38 @@ Routine::~Routine() {
 }
 
 void Routine::promise_type::unhandled_exception() {
-    const Object* who = OwnerAlive() ? owner : nullptr;
-    RoutineState* state = root ? root->state : nullptr;
-    if (!who && state && state->ownerLife && state->ownerLife->alive) who = state->owner;
+    RoutineSuspension* s = RoutineSuspension::current;
+    const Object* who = Owner();
+    if (!who && s) {
+        const RoutineState& state = s->scheduler->StateAt(s->slot);
+        if (state.ownerLife && state.ownerLife->alive) who = state.owner;
+    }
     ReportFailure(who, "routine");
     // The whole routine is abandoned, nested callers included, like a failed handler.
-    if (root) root->finished = root->state->finished = true;
+    if (s) s->finished = true;
 }
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
-    auto& promise = h.promise();
-    RoutineRecord* root = promise.root;
-    if (promise.continuation && root && !root->finished) {
-        root->leaf = promise.continuation;
-        return promise.continuation;
+    RoutineSuspension* s = RoutineSuspension::current;
+    std::coroutine_handle<> continuation = h.promise().continuation;
+    if (continuation && s && !s->finished) {
+        s->leaf = continuation;
+        --s->depth;
+        return continuation;
     }
-    if (root) root->finished = root->state->finished = true;
+    if (s) s->finished = true;
     return std::noop_coroutine();
 }
 
 std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
-    auto& child = handle_.promise();
-    child.root = parent.promise().root;
+    RoutineSuspension* s = RoutineSuspension::current;
     // Stopped while running: the child never starts; the scheduler frees the chain.
-    if (child.root && child.root->finished) return std::noop_coroutine();
-    child.continuation = parent;
-    if (child.root) child.root->leaf = handle_;
+    if (s && s->finished) return std::noop_coroutine();
+    handle_.promise().continuation = parent;
+    if (s) {
+        s->leaf = handle_;
+        ++s->depth;
+    }
     return handle_;
 }
 
@@ -163,43 +177,37 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
 namespace {
 
 // Returns the routine's whole record, for the waits that keep more than the frame count.
-RoutineState* BeginWait(Routine::Handle h, RoutineRecord::Wait wait) {
-    RoutineRecord* root = h.promise().root;
-    if (!root) return nullptr;
-    root->leaf = h;
-    root->wait = wait;
-    root->atTop = root == &h.promise().record;
-    RoutineState* state = root->state;
-    // Frame counts are stamped by the scheduler as the routine suspends.
-    if (wait == RoutineRecord::Wait::PhysicsStep) {
-        root->since = state->scheduler->runtime().clock().physicsStepCount;
-        state->scheduler->AddPhysicsWaiter(state);
-    }
+RoutineState* BeginWait(RoutineSuspension::Wait wait) {
+    RoutineSuspension* s = RoutineSuspension::current;
+    if (!s) return nullptr;
+    s->wait = wait;
+    RoutineState* state = &s->scheduler->StateAt(s->slot);
+    if (wait == RoutineSuspension::Wait::PhysicsStep) s->scheduler->AddPhysicsWaiter(state);
     return state;
 }
 
 }  // namespace
 
-void NextPhysicsStep::await_suspend(Routine::Handle h) const noexcept {
-    BeginWait(h, RoutineRecord::Wait::PhysicsStep);
+void NextPhysicsStep::await_suspend(Routine::Handle) const noexcept {
+    BeginWait(RoutineSuspension::Wait::PhysicsStep);
 }
 
-void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
-    if (auto* root = BeginWait(h, RoutineRecord::Wait::Seconds))
-        root->until = root->scheduler->runtime().clock().time + seconds;
+void WaitSeconds::await_suspend(Routine::Handle) const noexcept {
+    if (auto* state = BeginWait(RoutineSuspension::Wait::Seconds))
+        state->until = state->scheduler->runtime().clock().time + seconds;
 }
 
-void WaitRealSeconds::await_suspend(Routine::Handle h) const noexcept {
-    if (auto* root = BeginWait(h, RoutineRecord::Wait::RealSeconds))
-        root->until = root->scheduler->runtime().clock().realtime + seconds;
+void WaitRealSeconds::await_suspend(Routine::Handle) const noexcept {
+    if (auto* state = BeginWait(RoutineSuspension::Wait::RealSeconds))
+        state->until = state->scheduler->runtime().clock().realtime + seconds;
 }
 
-void WaitUntil::await_suspend(Routine::Handle h) const noexcept {
-    if (auto* root = BeginWait(h, RoutineRecord::Wait::Until)) root->condition = condition;
+void WaitUntil::await_suspend(Routine::Handle) const noexcept {
+    if (auto* state = BeginWait(RoutineSuspension::Wait::Until)) state->condition = condition;
 }
 
-void WaitWhile::await_suspend(Routine::Handle h) const noexcept {
-    if (auto* root = BeginWait(h, RoutineRecord::Wait::While)) root->condition = condition;
+void WaitWhile::await_suspend(Routine::Handle) const noexcept {
+    if (auto* state = BeginWait(RoutineSuspension::Wait::While)) state->condition = condition;
 }
 
 bool RoutineHandle::IsRunning() const {
@@ -211,8 +219,8 @@ void RoutineHandle::Stop() const {
     if (auto state = state_.lock()) state->scheduler->Stop(*state);
 }
 
-void RoutineHandle::await_suspend(Routine::Handle h) const noexcept {
-    if (auto* root = BeginWait(h, RoutineRecord::Wait::Other)) root->other = state_;
+void RoutineHandle::await_suspend(Routine::Handle) const noexcept {
+    if (auto* state = BeginWait(RoutineSuspension::Wait::Other)) state->other = state_;
 }
 
 // --- scheduler -------------------------------------------------------------------------------------
@@ -232,97 +240,149 @@ std::shared_ptr<RoutineState> RoutineScheduler::Register(Behaviour& owner, Routi
     }
     state->top = std::move(routine);
     auto& promise = state->top.handle_.promise();
-    RoutineRecord& record = promise.record;
-    record.state = state.get();
-    record.ownFrameOfOwner = !promise.ownerLife || promise.ownerLife == state->ownerLife;
-    record.atTop = true;
-    record.leaf = state->top.handle_;
-    promise.root = &record;
-    state->record = &record;
+    Entry entry;
+    entry.leaf = state->top.handle_;
+    entry.ownFrameOfOwner = !promise.ownerLife || promise.ownerLife == state->ownerLife;
+    state->listed = true;
     state->slot = routines_.size();
     routines_.push_back(state);
-    records_.push_back(&record);
+    entries_.push_back(entry);
     return state;
 }
 
-inline void RoutineScheduler::Run(RoutineRecord& record) {
-    record.wait = RoutineRecord::Wait::None;
-    record.running = true;
-    ++resuming_;
-    // The top frame, and so the record, lives on through this: a routine stopped while it runs is
-    // freed only below.
-    record.leaf.resume();
-    --resuming_;
-    record.running = false;
-    // A routine suspends once per resume, at its end: a wait for the next frame begins now.
-    if (record.wait != RoutineRecord::Wait::PhysicsStep) record.since = runtime_.clock().frameCount;
-    if (record.finished) Finish(*record.state);
+template <bool kInPass>
+inline bool RoutineScheduler::ResumeWith(RoutineSuspension& s, std::size_t slot) {
+    const std::coroutine_handle<> leaf = entries_[slot].leaf;
+    s.leaf = leaf;
+    s.depth = kInPass ? 0 : entries_[slot].depth;  // the pass brings only top frames here
+    s.slot = static_cast<std::uint32_t>(slot);
+    s.wait = Wait::None;
+    s.finished = false;
+    // The top frame lives on through this: a routine stopped while it runs is freed only after.
+    leaf.resume();
+    // The pass marks its suspension idle itself, before it runs anything but a resume (see there).
+    if (!kInPass) s.slot = kIdle;
+    if (s.finished) return false;
+    // The pass's common case: the routine waits for the next frame in its top frame again, and its
+    // entry stays as it is. (Each field read here was written whole by one store: a read spanning
+    // two stores would hold the pass up until they reach memory.)
+    if (kInPass && s.wait == Wait::Frame && s.leaf == leaf) return true;
+    Settle(s, slot);
+    return true;
 }
 
-bool RoutineScheduler::ChainAlive(const RoutineRecord& record) const {
+void RoutineScheduler::Settle(const RoutineSuspension& s, std::size_t slot) {
+    const std::int64_t frame = runtime_.clock().frameCount;
+    // The routine may have started others meanwhile, and the list moved: its entry is found anew.
+    Entry& entry = entries_[slot];
+    entry.leaf = s.leaf;
+    entry.depth = s.depth;
+    // A routine suspends once per resume, at its end: its wait begins now.
+    entry.since = static_cast<std::uint32_t>(frame);
+    Wait wait = s.wait;
+    if (wait == Wait::Frame) {
+        // Only a routine waiting in its owner's own top frame may skip the check of owners; and the
+        // pass resumes it unasked only when it began to wait inside the pass, which reaches each
+        // routine once (those it starts lie beyond its end).
+        if (!(entry.ownFrameOfOwner && s.depth == 0))
+            wait = Wait::FrameInChain;
+        else if (!inPass_)
+            wait = Wait::FrameStamped;
+    } else {
+        routines_[slot]->since = frame;
+    }
+    entry.wait = wait;
+}
+
+void RoutineScheduler::Run(std::size_t slot) {
+    RoutineSuspension s;
+    s.scheduler = this;
+    s.outer = RoutineSuspension::current;
+    RoutineSuspension::current = &s;
+    ++resuming_;
+    const bool waits = ResumeWith<false>(s, slot);
+    --resuming_;
+    RoutineSuspension::current = s.outer;
+    if (!waits) Finish(*routines_[slot]);
+}
+
+bool RoutineScheduler::ChainAlive(std::size_t slot) const {
     // Waiting in its own top frame of its owner: a destroyed owner has stopped its routines (the runtime
     // does so as it marks it destroyed), so there is nothing to ask.
-    if (record.ownFrameOfOwner && record.atTop) return true;
-    const RoutineState& state = *record.state;
+    const Entry& entry = entries_[slot];
+    if (entry.ownFrameOfOwner && entry.depth == 0) return true;
+    const RoutineState& state = *routines_[slot];
     if (!state.ownerLife || !state.ownerLife->alive) return false;
     // Every frame of the chain is a Routine's, from the innermost out to the top.
-    for (auto h = Routine::Handle::from_address(record.leaf.address()); h;
+    for (auto h = Routine::Handle::from_address(entry.leaf.address()); h;
          h = Routine::Handle::from_address(h.promise().continuation.address()))
         if (!h.promise().OwnerAlive()) return false;
     return true;
 }
 
 void RoutineScheduler::Resume(RoutineState& state) {
-    if (state.record)
-        Resume(*state.record);
+    if (state.listed)
+        Resume(state.slot);
     else
         Finish(state);
 }
 
-void RoutineScheduler::Resume(RoutineRecord& record) {
-    if (record.finished || !ChainAlive(record)) {
-        Finish(*record.state);
+void RoutineScheduler::Resume(std::size_t slot) {
+    const Entry& entry = entries_[slot];
+    if (routines_[slot]->finished || !ChainAlive(slot)) {
+        Finish(*routines_[slot]);
         return;
     }
-    if (record.wait == RoutineRecord::Wait::Until || record.wait == RoutineRecord::Wait::While)
-        record.state->condition = nullptr;
-    Run(record);
+    if (entry.wait == Wait::Until || entry.wait == Wait::While) routines_[slot]->condition = nullptr;
+    Run(slot);
 }
 
 void RoutineScheduler::Finish(RoutineState& state) {
     state.finished = true;
     anyFinished_ = true;
     state.condition = nullptr;
-    if (state.record) {
-        // The record goes with the top frame.
-        records_[state.slot] = nullptr;
-        state.record = nullptr;
+    if (state.listed) {
+        Entry& entry = entries_[state.slot];
+        entry.wait = Wait::None;
+        entry.leaf = {};
+        state.listed = false;
     }
-    // Destroying the top frame destroys every nested frame it awaits.
+    // Destroying the top frame destroys every nested frame it awaits. Their destructors may start
+    // routines: nothing above is touched after this.
     Routine dead = std::move(state.top);
 }
 
 void RoutineScheduler::Stop(RoutineState& state) {
     if (state.finished && !state.top.valid()) return;
     state.finished = true;
-    if (!state.record) {
+    if (!state.listed) {
         Finish(state);
         return;
     }
-    state.record->finished = true;
-    // A running routine is finished by Resume once it suspends.
-    if (!state.record->running) Finish(state);
+    // A running routine is finished by Run once it suspends; meanwhile it starts no inline routine.
+    for (RoutineSuspension* s = RoutineSuspension::current; s; s = s->outer)
+        if (s->scheduler == this && s->slot == state.slot) {
+            s->finished = true;
+            return;
+        }
+    Finish(state);
 }
 
-bool RoutineScheduler::Ready(const RoutineRecord& record) const {
+bool RoutineScheduler::Ready(std::size_t slot) const {
     const auto& clock = runtime_.clock();
-    const RoutineState& state = *record.state;
-    using Wait = RoutineRecord::Wait;
+    const Entry& entry = entries_[slot];
+    const RoutineState& state = *routines_[slot];
     // Seconds are compared with a little slack so that 12 frames of 1/12 s make exactly 1 s.
     constexpr double kSlack = 1e-7;
-    const bool laterFrame = clock.frameCount > record.since;
-    switch (record.wait) {
+    // A next-frame wait is stamped in the entry, where 32 bits tell this frame from the one before.
+    const bool laterFrame = entry.wait == Wait::FrameStamped || entry.wait == Wait::FrameInChain
+                                ? static_cast<std::uint32_t>(clock.frameCount) != entry.since
+                                : clock.frameCount > state.since;
+    switch (entry.wait) {
         case Wait::Frame:
+            return true;
+        case Wait::FrameStamped:
+        case Wait::FrameInChain:
             return laterFrame;
         case Wait::Seconds:
             return laterFrame && clock.time + kSlack >= state.until;
@@ -351,55 +411,79 @@ void RoutineScheduler::ResumePhysicsWaiters() {
     auto waiters = std::move(physicsWaiters_);
     physicsWaiters_.clear();
     for (RoutineState* state : waiters) {
-        if (state->finished || !state->record || state->record->wait != RoutineRecord::Wait::PhysicsStep)
-            continue;
-        Resume(*state->record);
+        if (state->finished || !state->listed || entries_[state->slot].wait != Wait::PhysicsStep) continue;
+        Resume(state->slot);
     }
 }
 
 void RoutineScheduler::ResumeFrameWaiters() {
-    std::size_t n = routines_.size();
-    const std::int64_t frame = runtime_.clock().frameCount;
+    // One suspension and one count of the resume for the whole pass: set per routine, they would chain
+    // every resume to the one before through memory.
+    RoutineSuspension s;
+    s.scheduler = this;
+    s.slot = kIdle;
+    s.outer = RoutineSuspension::current;
+    // Put back also when a wait's condition throws out of the pass.
+    struct Scope {
+        RoutineScheduler& scheduler;
+        RoutineSuspension& s;
+        bool wasInPass;
+        ~Scope() {
+            --scheduler.resuming_;
+            scheduler.inPass_ = wasInPass;
+            RoutineSuspension::current = s.outer;
+        }
+    } scope{*this, s, inPass_};
+    RoutineSuspension::current = &s;
+    ++resuming_;
+    inPass_ = true;
+    // Routines started by this pass wait for the next one. Between two resumes only this loop runs;
+    // before it runs anything else (a frame's destructors, a condition, a routine by another path) it
+    // marks the suspension idle, so that a Stop from there does not take the routine last resumed
+    // for a running one.
+    const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        RoutineRecord* record = records_[i];
-        if (!record || record->finished) continue;
-        // The common wait first, without the general test; and inline when the routine waits in its
-        // owner's own frame, which needs no check of owners.
-        if (record->wait == RoutineRecord::Wait::Frame) {
-            if (frame <= record->since) continue;
-            if (record->ownFrameOfOwner && record->atTop)
-                Run(*record);
-            else
-                Resume(*record);
-        } else if (record->wait != RoutineRecord::Wait::PhysicsStep && Ready(*record)) {
-            Resume(*record);
+        const Entry& entry = entries_[i];
+        // The common wait first, inline: a routine waiting in its owner's own top frame needs no check
+        // of owners (a destroyed owner has stopped it). A finished entry waits for nothing.
+        if (entry.wait == Wait::Frame) {
+            if (ResumeWith<true>(s, i)) continue;
+            s.slot = kIdle;
+            Finish(*routines_[i]);
+        } else if (entry.wait != Wait::None && entry.wait != Wait::PhysicsStep) {
+            s.slot = kIdle;
+            if (Ready(i)) Resume(i);
         }
     }
 }
 
 void RoutineScheduler::Compact() {
-    if (!anyFinished_) return;
+    if (!anyFinished_ || resuming_ > 0) return;
     anyFinished_ = false;
     std::erase_if(physicsWaiters_, [](RoutineState* s) { return s->finished; });
     std::size_t kept = 0;
     for (std::size_t i = 0; i < routines_.size(); ++i) {
         auto& state = routines_[i];
-        if (state->finished && !(state->record && state->record->running)) continue;
+        if (state->finished) continue;
         state->slot = kept;
-        records_[kept] = state->record;
-        if (kept != i) routines_[kept] = std::move(state);
+        if (kept != i) {
+            entries_[kept] = entries_[i];
+            routines_[kept] = std::move(state);
+        }
         ++kept;
     }
     routines_.resize(kept);
-    records_.resize(kept);
+    entries_.resize(kept);
 }
 
 void RoutineScheduler::StopAll() {
     auto all = routines_;
     for (auto& state : all)
         Stop(*state);
+    // A running routine's record must outlive its resume: Compact drops them all later.
+    if (resuming_ > 0) return;
     routines_.clear();
-    records_.clear();
+    entries_.clear();
     physicsWaiters_.clear();
 }
 

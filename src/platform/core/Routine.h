@@ -13,22 +13,40 @@
 namespace engine {
 
 class Behaviour;
+class RoutineScheduler;
 struct RoutineState;
 
-/// What the once-per-frame pass reads of a started routine, kept in its top frame so that resuming
-/// touches that frame alone; the rest of its record (RoutineState) is read only on rarer paths.
-/// Internal to the core.
-struct RoutineRecord {
-    enum class Wait : std::uint8_t { None, Frame, PhysicsStep, Seconds, RealSeconds, Until, While, Other };
+/// What a routine leaves for the scheduler as it suspends: which frame to resume and what it waits
+/// for. The scheduler keeps one on its stack while it resumes (one for its whole per-frame pass), so
+/// that a wait writes to memory at hand rather than to the routine's record. Internal to the core.
+struct RoutineSuspension {
+    // The last two are the scheduler's own kinds of next-frame wait: begun outside its per-frame pass
+    // (resumed once the frame count has moved on), or in a chain of frames whose owners need a check.
+    enum class Wait : std::uint8_t {
+        None,
+        Frame,
+        PhysicsStep,
+        Seconds,
+        RealSeconds,
+        Until,
+        While,
+        Other,
+        FrameStamped,
+        FrameInChain
+    };
 
+    // The innermost frame, the one to resume: kept as frames are entered and left, so that a wait
+    // needs to say only what it waits for.
+    std::coroutine_handle<> leaf;
     Wait wait = Wait::None;
-    bool running = false;
-    bool finished = false;         // ran to its end, failed, or was stopped
-    bool ownFrameOfOwner = false;  // the top frame's owner (if any) is the routine's owner
-    bool atTop = true;             // waits in the top frame, not in an inline-awaited one
-    std::int64_t since = 0;        // frame or physics step count when the wait began
-    std::coroutine_handle<> leaf;  // the innermost frame, the one to resume
-    RoutineState* state = nullptr;
+    bool finished = false;    // ran to its end, failed, or was stopped while running
+    std::uint16_t depth = 0;  // frames awaited inline below the top one
+    std::uint32_t slot = 0;   // the routine's place in its scheduler's lists
+    RoutineScheduler* scheduler = nullptr;
+    RoutineSuspension* outer = nullptr;  // of the routine whose code started this resume, if any
+
+    /// The innermost resume under way; null outside every routine. Main thread only, like routines.
+    static inline RoutineSuspension* current = nullptr;
 };
 
 /// A frame routine: a C++20 coroutine run by the engine on a component. Write it as a member function
@@ -59,21 +77,20 @@ public:
         // inline by another component's routine still ends when its own owner goes.
         template <class Self, class... Args>
         requires std::is_base_of_v<Object, std::remove_cvref_t<Self>>
-        explicit promise_type(Self& self, Args&&...) : ownerLife(self.life()), owner(&self) {}
+        explicit promise_type(Self& self, Args&&...) : ownerLife(self.life()) {}
         // Frames come from a pool: started routines sit close together in memory, which keeps the
-        // once-per-frame resume pass cache-friendly.
+        // once-per-frame resume pass cache-friendly. The promise stays small for the same reason: a
+        // frame that fits one cache line costs one line per resume.
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
 
         /// False once the object this frame's routine is a member of has been destroyed.
         bool OwnerAlive() const { return !ownerLife || ownerLife->alive; }
+        /// The object this frame's routine is a member of, while it lives.
+        const Object* Owner() const { return ownerLife && ownerLife->alive ? ownerLife->object : nullptr; }
 
-        // Used in a started routine's top frame only; `root` of every frame of its chain points here.
-        RoutineRecord record;
-        RoutineRecord* root = nullptr;
         std::coroutine_handle<> continuation;
         std::shared_ptr<LifeToken> ownerLife;
-        const Object* owner = nullptr;
     };
 
     Routine() = default;
@@ -118,12 +135,8 @@ private:
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     // Inline: the most common wait, reached by every routine on every frame.
-    void await_suspend(Routine::Handle h) const noexcept {
-        RoutineRecord* root = h.promise().root;
-        if (!root) return;
-        root->leaf = h;
-        root->wait = RoutineRecord::Wait::Frame;
-        root->atTop = root == &h.promise().record;
+    void await_suspend(Routine::Handle) const noexcept {
+        if (RoutineSuspension* s = RoutineSuspension::current) s->wait = RoutineSuspension::Wait::Frame;
     }
     void await_resume() const noexcept {}
 };

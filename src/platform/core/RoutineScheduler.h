@@ -15,15 +15,17 @@ namespace engine {
 class Runtime;
 class RoutineScheduler;
 
-/// The record of one started routine, beside the part in its top frame (RoutineRecord). Internal to
-/// the core; owned by the scheduler, and read by RoutineHandle after the routine's frames are gone.
+/// The record of one started routine, beside what the per-frame pass reads of it (the scheduler's
+/// dense list of entries). Internal to the core; owned by the scheduler, and read by RoutineHandle
+/// after the routine's frames are gone.
 struct RoutineState {
-    using Wait = RoutineRecord::Wait;
+    using Wait = RoutineSuspension::Wait;
 
-    RoutineRecord* record = nullptr;  // in the top frame, while that lives
-    bool finished = false;            // as the record's, and kept once the frames are freed
-    std::size_t slot = 0;             // index in the scheduler's lists
+    bool finished = false;
+    bool listed = false;   // has an entry in the scheduler's lists, at `slot`
+    std::size_t slot = 0;  // index in the scheduler's lists
     RoutineScheduler* scheduler = nullptr;
+    std::int64_t since = 0;  // frame count when a wait other than for the next frame began
     double until = 0;
     Routine top;
     Behaviour* owner = nullptr;
@@ -43,7 +45,6 @@ public:
     /// Resumes where the routine waits; a chain whose owners (also of inline-awaited routines) are gone
     /// ends here quietly instead.
     void Resume(RoutineState& state);
-    void Resume(RoutineRecord& record);
     /// True while a routine runs (on any path): the runtime defers what would free running routines.
     bool resuming() const { return resuming_ > 0; }
     void Stop(RoutineState& state);
@@ -53,27 +54,47 @@ public:
     void ResumePhysicsWaiters();
     /// Once per frame after Update.
     void ResumeFrameWaiters();
-    /// Drops finished records.
+    /// Drops finished records; put off while a routine runs, as slots must stay put through a resume.
     void Compact();
     std::size_t count() const { return routines_.size(); }
     Runtime& runtime() { return runtime_; }
+    RoutineState& StateAt(std::size_t slot) { return *routines_[slot]; }
     /// Stops every routine (runtime shutdown).
     void StopAll();
 
 private:
-    void Run(RoutineRecord& record);
-    bool ChainAlive(const RoutineRecord& record) const;
+    using Wait = RoutineSuspension::Wait;
+    // What the per-frame pass reads of a routine, side by side with the others' so that the pass
+    // walks memory in order and touches a routine's frame only to resume it.
+    struct Entry {
+        std::coroutine_handle<> leaf;
+        std::uint32_t since = 0;       // low bits of the frame count when the wait began
+        std::uint16_t depth = 0;       // as the suspension's
+        Wait wait = Wait::None;        // None until its first run and once finished
+        bool ownFrameOfOwner = false;  // the top frame's owner (if any) is the routine's owner
+    };
+
+    static constexpr std::uint32_t kIdle = ~std::uint32_t(0);  // a suspension's slot between resumes
+
+    void Resume(std::size_t slot);
+    void Run(std::size_t slot);
+    // Resumes the routine at `slot` with `s`, the current suspension; false when it has ended.
+    template <bool kInPass>
+    bool ResumeWith(RoutineSuspension& s, std::size_t slot);
+    // Records in the entry how the routine now waits.
+    void Settle(const RoutineSuspension& s, std::size_t slot);
+    bool ChainAlive(std::size_t slot) const;
     void Finish(RoutineState& state);
-    bool Ready(const RoutineRecord& record) const;
+    bool Ready(std::size_t slot) const;
 
     Runtime& runtime_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
-    // The same routines' records, side by side for the per-frame pass; null once finished.
-    std::vector<RoutineRecord*> records_;
+    std::vector<Entry> entries_;  // one per record of `routines_`, at the same index
     // Raw pointers are safe here: records leave `routines_` only in Compact, between frames, and a
     // finished record is skipped.
     std::vector<RoutineState*> physicsWaiters_;
     bool anyFinished_ = false;
+    bool inPass_ = false;  // within ResumeFrameWaiters
     int resuming_ = 0;
 };
 

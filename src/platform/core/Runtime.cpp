@@ -76,10 +76,11 @@ void Runtime::RunHooks(FrameStage stage) {
 template <class F>
 void Runtime::ForEachBehaviour(int list, const char* hook, F&& call) {
     auto& behaviours = hookLists_[list];
+    auto& ready = hookReady_[list];
     std::size_t n = behaviours.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (!ready[i]) continue;
         Behaviour* b = behaviours[i];
-        if (!b || !b->activeEnabled_ || !b->started_) continue;
         // As Guarded, without holding the life token per call: a destroyed behaviour has left its slot.
         try {
             call(*b);
@@ -96,6 +97,7 @@ void Runtime::RunStarts() {
         Behaviour* b = pendingStart_[i];
         if (!b || b->started_ || !b->activeEnabled_) continue;
         b->started_ = true;
+        SyncHookReady(b);
         pendingStart_[i] = nullptr;
         Guarded(b, "Start", [b] { b->Start(); });
     }
@@ -173,9 +175,17 @@ void Runtime::EndOfFrame() {
             behaviours_[i]->listIndex_ = i;
         for (int list = 0; list < Behaviour::kFrameHooks; ++list) {
             auto& behaviours = hookLists_[list];
-            std::erase(behaviours, nullptr);
-            for (std::size_t i = 0; i < behaviours.size(); ++i)
-                behaviours[i]->hookIndex_[list] = i;
+            auto& ready = hookReady_[list];
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < behaviours.size(); ++i) {
+                if (!behaviours[i]) continue;
+                behaviours[kept] = behaviours[i];
+                ready[kept] = ready[i];
+                behaviours[kept]->hookIndex_[list] = kept;
+                ++kept;
+            }
+            behaviours.resize(kept);
+            ready.resize(kept);
         }
         std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
         for (std::size_t i = 0; i < objects_.size(); ++i)
@@ -228,8 +238,10 @@ void Runtime::ForgetBehaviour(Behaviour* b) {
     for (int list = 0; list < Behaviour::kFrameHooks; ++list) {
         auto& behaviours = hookLists_[list];
         std::size_t at = b->hookIndex_[list];
-        if ((b->frameHooks_ & (1u << list)) && at < behaviours.size() && behaviours[at] == b)
+        if ((b->frameHooks_ & (1u << list)) && at < behaviours.size() && behaviours[at] == b) {
             behaviours[at] = nullptr;
+            hookReady_[list][at] = 0;
+        }
     }
     std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
 }
@@ -246,6 +258,7 @@ void Runtime::RegisterBehaviour(Behaviour* b, unsigned frameHooks) {
         if (frameHooks & (1u << list)) {
             b->hookIndex_[list] = hookLists_[list].size();
             hookLists_[list].push_back(b);
+            hookReady_[list].push_back(0);
         }
     if (!buildStack_.empty()) {
         b->pendingBuild_ = true;
@@ -288,11 +301,21 @@ void Runtime::RefreshEnabled(Behaviour* b) {
     bool want = b->enabled_ && b->gameObject().activeInHierarchy() && !b->destroying_;
     if (want == b->activeEnabled_) return;
     b->activeEnabled_ = want;
+    SyncHookReady(b);
     if (want) {
         if (!b->started_) pendingStart_.push_back(b);
         Guarded(b, "OnEnable", [b] { b->OnEnable(); });
     } else {
         Guarded(b, "OnDisable", [b] { b->OnDisable(); });
+    }
+}
+
+void Runtime::SyncHookReady(Behaviour* b) {
+    const std::uint8_t ready = b->activeEnabled_ && b->started_ ? 1 : 0;
+    for (int list = 0; list < Behaviour::kFrameHooks; ++list) {
+        std::size_t at = b->hookIndex_[list];
+        if ((b->frameHooks_ & (1u << list)) && at < hookLists_[list].size() && hookLists_[list][at] == b)
+            hookReady_[list][at] = ready;
     }
 }
 
@@ -429,6 +452,7 @@ void Runtime::DestroyObjectNow(GameObject& object) {
             b->destroying_ = true;
             if (b->activeEnabled_) {
                 b->activeEnabled_ = false;
+                SyncHookReady(b);
                 Guarded(b, "OnDisable", [b] { b->OnDisable(); });
             }
         }
@@ -477,6 +501,7 @@ void Runtime::DestroyComponentNow(Component& component) {
         b->StopAllRoutines();
         if (b->activeEnabled_) {
             b->activeEnabled_ = false;
+            SyncHookReady(b);
             Guarded(b, "OnDisable", [b] { b->OnDisable(); });
         }
         if (b->awoken_) Guarded(b, "OnDestroy", [b] { b->OnDestroy(); });

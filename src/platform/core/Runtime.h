@@ -197,6 +197,7 @@ private:
     SceneRecord* FindScene(int handle);
     void Wake(Behaviour* behaviour);
     void RefreshEnabled(Behaviour* behaviour);
+    void SyncHookReady(Behaviour* behaviour);
     void RefreshActive(GameObject& object);
     void DestroyObjectNow(GameObject& object);
     void DestroyComponentNow(Component& component);
@@ -206,6 +207,9 @@ private:
     std::vector<Behaviour*> behaviours_;                // creation order; null slots compacted per frame
     // Those that override FixedUpdate, Update, LateUpdate, in the same order.
     std::vector<Behaviour*> hookLists_[3];
+    // Beside each hook list: 1 where that behaviour is enabled, active and started, so that a pass reads
+    // bytes in order and touches a behaviour only to call it.
+    std::vector<std::uint8_t> hookReady_[3];
     std::vector<Behaviour*> pendingStart_;
     std::vector<std::vector<Ref<Behaviour>>> buildStack_;
     std::vector<int> buildScenes_;

@@ -377,3 +377,40 @@ TEST(Lifecycle, FrameHooksRunInCreationOrderForWhatOverridesThemEvenThroughABase
                                 "new.Update", "late.LateUpdate"}))
         << "the destroyed one at once, the new one from its first frame on";
 }
+
+TEST(Lifecycle, AHookThatDisablesOrEnablesAnotherIsHeardWithinTheSamePass) {
+    struct Case {
+        const char* name;
+        bool laterStartsDisabled;                // after its first frame
+        std::function<void(Ticker& later)> act;  // from an earlier component's Update
+        Journal expected;                        // of that frame and the next
+    };
+    const Case cases[] = {
+        {"disabled", false, [](Ticker& b) { b.SetEnabled(false); }, {"a.Update", "a.Update"}},
+        {"deactivated", false, [](Ticker& b) { b.gameObject().SetActive(false); }, {"a.Update", "a.Update"}},
+        {"disabled and enabled again",
+         false,
+         [](Ticker& b) {
+             b.SetEnabled(false);
+             b.SetEnabled(true);
+         },
+         {"a.Update", "b.Update", "a.Update", "b.Update"}},
+        {"enabled",
+         true,
+         [](Ticker& b) { b.SetEnabled(true); },
+         {"a.Update", "b.Update", "a.Update", "b.Update"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        TestWorld world;
+        auto* a = GameObject::Create("a")->AddComponent<Acting>(&journal, "a");
+        auto* b = GameObject::Create("b")->AddComponent<Ticker>(&journal, "b");
+        world.RunFrames(1);  // both started
+        b->SetEnabled(!c.laterStartsDisabled);
+        journal.clear();
+        a->onUpdate = [&] { c.act(*b); };
+        world.RunFrames(2);
+        EXPECT_EQ(journal, c.expected);
+    }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/core/Prefab.h"
 #include "platform/core/Routine.h"
@@ -89,6 +91,33 @@ public:
         begun = true;
     }
     bool begun = false;
+};
+
+// Its acting routine does `act` once, on its first frame after starting; from an inline-awaited
+// routine or its own top frame.
+class Conductor : public Behaviour {
+public:
+    explicit Conductor(Journal* j) : journal(j) {}
+    Journal* journal;
+    std::function<void()> act;
+
+    Routine Ticking(std::string name) {
+        auto guard = std::shared_ptr<int>(new int(0), [j = journal, name](int* p) {
+            delete p;
+            j->push_back(name + " freed");
+        });
+        for (;;) {
+            journal->push_back(name);
+            co_await NextFrame{};
+        }
+    }
+    Routine ActsOnce() {
+        co_await NextFrame{};
+        act();
+        for (;;)
+            co_await NextFrame{};
+    }
+    Routine ActsOnceInline() { co_await ActsOnce(); }
 };
 
 struct Fixture {
@@ -218,6 +247,47 @@ TEST(Routines, StartingOnAnInactiveObjectLogsAndRunsNothing) {
     EXPECT_FALSE(h.IsRunning());
     EXPECT_TRUE(f.journal.empty());
     EXPECT_EQ(f.world.log.errors.size(), 1u);
+}
+
+TEST(Routines, ARoutineThatStopsOrStartsAnotherIsHeardWithinTheSamePass) {
+    struct Case {
+        const char* name;
+        bool actorFirst;     // started before the ticking routine, so resumed before it
+        bool actsInline;     // from inside an inline-awaited routine
+        bool startsAnother;  // else it stops the ticking one
+        Journal expected;    // of three frames
+    };
+    const Journal started = {"A", "A", "C", "A", "C", "A", "C"};
+    const Case cases[] = {
+        {"stops an earlier one", false, false, false, {"A", "A", "A freed"}},
+        {"stops a later one", true, false, false, {"A", "A freed"}},
+        {"stops an earlier one from an inline routine", false, true, false, {"A", "A", "A freed"}},
+        {"stops a later one from an inline routine", true, true, false, {"A", "A freed"}},
+        {"starts one, first resumed on the next frame", false, false, true, started},
+        {"starts one from an inline routine", false, true, true, started},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        TestWorld world;
+        auto* conductor = GameObject::Create("conductor")->AddComponent<Conductor>(&journal);
+        RoutineHandle ticking;
+        conductor->act = [&] {
+            if (c.startsAnother)
+                conductor->StartRoutine(conductor->Ticking("C"));
+            else
+                ticking.Stop();
+        };
+        auto startActor = [&] {
+            conductor->StartRoutine(c.actsInline ? conductor->ActsOnceInline() : conductor->ActsOnce());
+        };
+        if (c.actorFirst) startActor();
+        ticking = conductor->StartRoutine(conductor->Ticking("A"));
+        if (!c.actorFirst) startActor();
+        world.RunFrames(3);
+        EXPECT_EQ(journal, c.expected);
+        EXPECT_EQ(ticking.IsRunning(), c.startsAnother);
+    }
 }
 
 TEST(FrameLoop, FixedStepsFollowScaledTimeWithACap) {
