@@ -12,6 +12,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/render/LineRenderer.h"
@@ -223,21 +224,16 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     std::vector<const LineRenderer*> lineRenderers;
     std::vector<const ParticleEffect*> effects;
     const SkyLook* look = nullptr;
-    Runtime::Current().ForEachObject(false, [&](GameObject& o) {
-        for (auto& c : o.components()) {
-            if (auto* m = dynamic_cast<const MeshRenderer*>(c.get()); m && m->enabled() && m->material) {
-                (m->material->transparent ? (m->material->decal ? decals : transparent) : opaque)
-                    .push_back(m);
-            } else if (auto* l = dynamic_cast<const LineRenderer*>(c.get());
-                       l && l->enabled() && l->material && l->positionCount() > 1) {
-                lineRenderers.push_back(l);
-            } else if (auto* e = dynamic_cast<const ParticleEffect*>(c.get()); e && e->enabled()) {
-                if (!e->particles().empty()) effects.push_back(e);
-            } else if (auto* sl = dynamic_cast<const SkyLook*>(c.get()); sl && sl->enabled() && !look) {
-                look = sl;
-            }
-        }
-    });
+    // From the per-type lists, in the order of a walk over the objects, which transparent draws keep.
+    for (MeshRenderer* m : FindObjectsOfType<MeshRenderer>())
+        if (m->enabled() && m->material)
+            (m->material->transparent ? (m->material->decal ? decals : transparent) : opaque).push_back(m);
+    for (LineRenderer* l : FindObjectsOfType<LineRenderer>())
+        if (l->enabled() && l->material && l->positionCount() > 1) lineRenderers.push_back(l);
+    for (ParticleEffect* e : FindObjectsOfType<ParticleEffect>())
+        if (e->enabled() && !e->particles().empty()) effects.push_back(e);
+    for (SkyLook* sl : FindObjectsOfType<SkyLook>())
+        if (sl->enabled() && !look) look = sl;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
