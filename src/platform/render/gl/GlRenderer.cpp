@@ -40,13 +40,15 @@ using gl::PointInstances;
 
 enum Build { kSwayBuild = 1, kGroundBuild = 2, kBakedGroundBuild = 4, kBuilds = 5 };
 
-// Curved shapes come in three levels of detail, picked by their radius around their axis on screen:
-// each keeps the outline within about a pixel of the true curve.
-enum Detail { kFull = 0, kMedium = 1, kLow = 2 };
-constexpr float kMediumDetailPixels = 24, kLowDetailPixels = 8;
+// Curved shapes come in four levels of detail, picked by their radius around their axis on screen:
+// each keeps the outline within about a pixel of the true curve (a chord of n segments strays
+// r (1 - cos(pi / n)) from it).
+enum Detail { kFull = 0, kMedium = 1, kSmall = 2, kLow = 3 };
+constexpr float kMediumDetailPixels = 24, kSmallDetailPixels = 14, kLowDetailPixels = 8;
 
 Mesh BuildShape(const MeshRenderer& r, int detail) {
-    static constexpr int kSegments[] = {16, 10, 6}, kSphereRings[] = {10, 6, 4}, kCapRings[] = {8, 4, 2};
+    static constexpr int kSegments[] = {16, 10, 8, 6}, kSphereRings[] = {10, 6, 5, 4},
+                         kCapRings[] = {8, 4, 3, 2};
     const int segments = kSegments[detail];
     switch (r.shape) {
         case MeshShape::Box:
@@ -315,7 +317,10 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
                                                     : std::max(extent.x, extent.z);
         float depth = glm::dot(Vector3(model[3]) - view.position, forward);
         float pixels = depth > view.nearClip ? 0.5f * across / depth * pixelsPerUnitAtOne : 1e9f;
-        int detail = pixels < kLowDetailPixels ? kLow : pixels < kMediumDetailPixels ? kMedium : kFull;
+        int detail = pixels < kLowDetailPixels      ? kLow
+                     : pixels < kSmallDetailPixels  ? kSmall
+                     : pixels < kMediumDetailPixels ? kMedium
+                                                    : kFull;
         // A thin post is seen by its length: small decoration goes by its largest extent.
         float largest = depth > view.nearClip
                             ? 0.5f * std::max({extent.x, extent.y, extent.z}) / depth * pixelsPerUnitAtOne
