@@ -331,7 +331,8 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
             r.shape != MeshShape::Terrain &&
             !frustum.MayHoldSphere(Vector3(model[3]), 0.5f * glm::length(extent) + 0.15f * r.material->sway);
         mesh = outside || largest < r.hideBelowPixels ? nullptr : &d.MeshFor(r, detail);
-        if (mesh && r.shape == MeshShape::Terrain) bakeGround(r, model, *mesh);
+        if (!mesh) return Instance{};  // not drawn: its normal matrix would be wasted work
+        if (r.shape == MeshShape::Terrain) bakeGround(r, model, *mesh);
         return MakeInstance(model, *r.material);
     };
     d.instances.clear();
