@@ -226,7 +226,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     std::vector<const LineRenderer*> lineRenderers;
     std::vector<const ParticleEffect*> effects;
     const SkyLook* look = nullptr;
-    // From the per-type lists, in the order of a walk over the objects, which transparent draws keep.
+    // From the per-type lists, in the order of a walk over the objects: transparent draws keep it.
     for (MeshRenderer* m : FindObjectsOfType<MeshRenderer>())
         if (m->enabled() && m->material)
             (m->material->transparent ? (m->material->decal ? decals : transparent) : opaque).push_back(m);
