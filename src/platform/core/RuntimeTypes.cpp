@@ -42,15 +42,19 @@ void Runtime::FindComponents(bool (*matches)(Component&), bool includeInactive,
             if (c->IsAlive() && Visible(c->gameObject(), includeInactive)) out.push_back(c);
     }
     // The order of a walk over every object: objects in creation order, each in its component order.
-    auto place = [](const Component* c) {
-        const auto& list = c->gameObject().components();
+    // Each place is found once: finding it walks the object's components.
+    std::vector<std::pair<std::pair<std::size_t, std::size_t>, Component*>> placed;
+    placed.reserve(out.size() - first);
+    for (auto it = out.begin() + static_cast<std::ptrdiff_t>(first); it != out.end(); ++it) {
+        const auto& list = (*it)->gameObject().components();
         std::size_t at = 0;
-        while (at < list.size() && list[at].get() != c)
+        while (at < list.size() && list[at].get() != *it)
             ++at;
-        return std::pair(c->gameObject().listIndex_, at);
-    };
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-              [&](const Component* l, const Component* r) { return place(l) < place(r); });
+        placed.push_back({{(*it)->gameObject().listIndex_, at}, *it});
+    }
+    std::sort(placed.begin(), placed.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        out[first + i] = placed[i].second;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/core/Prefab.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -194,6 +195,32 @@ TEST(OffscreenRender, RenderersSharingAMeshKeepTheirOwnPlaceAndColour) {
     Color behindGlass = picture.At(80, 66);
     EXPECT_NEAR(behindGlass.r, 0.5f, 0.06f) << "white at half alpha over green";
     EXPECT_NEAR(behindGlass.g, 1.0f, 0.06f);
+}
+
+// Blended shapes at one distance go in the order of the objects, however the renderers' own lists
+// were shuffled by a removal: the later object's colour lies on top.
+TEST(OffscreenRender, BlendedShapesAtOneDistanceKeepTheObjectsOrder) {
+    TestWorld world;
+    auto surface = OffscreenSurface::Create(160, 120);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    Renderer renderer;
+    auto glass = [](const char* name, Color colour) {
+        auto* o = GameObject::Create(name);
+        o->transform().SetPosition({0, 0, 6});
+        o->AddComponent<MeshRenderer>(MeshShape::Box, Vector3(1.5f), Material::Create(name, colour, 1));
+        return o;
+    };
+    GameObject* first = glass("first", {0, 0, 1, 0.5f});
+    glass("red", {1, 0, 0, 0.5f});
+    glass("green", {0, 1, 0, 0.5f});
+    DestroyImmediate(first);
+
+    CameraView view;
+    view.position = {0, 0, 0};
+    renderer.DrawScene(view, 160, 120);
+    Color centre = renderer.ReadPixels(160, 120).At(80, 60);
+    EXPECT_GT(centre.g, centre.r + 0.15f) << "green, the later object, is drawn over red";
 }
 
 // A flat self-lit plane seen from above: one colour without variation, patches with it.

@@ -12,6 +12,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/render/LineRenderer.h"
@@ -39,13 +40,15 @@ using gl::PointInstances;
 
 enum Build { kSwayBuild = 1, kGroundBuild = 2, kBakedGroundBuild = 4, kBuilds = 5 };
 
-// Curved shapes come in three levels of detail, picked by their radius around their axis on screen:
-// each keeps the outline within about a pixel of the true curve.
-enum Detail { kFull = 0, kMedium = 1, kLow = 2 };
-constexpr float kMediumDetailPixels = 24, kLowDetailPixels = 8;
+// Curved shapes come in four levels of detail, picked by their radius around their axis on screen:
+// each keeps the outline within about a pixel of the true curve (a chord of n segments strays
+// r (1 - cos(pi / n)) from it).
+enum Detail { kFull = 0, kMedium = 1, kSmall = 2, kLow = 3 };
+constexpr float kMediumDetailPixels = 24, kSmallDetailPixels = 14, kLowDetailPixels = 8;
 
 Mesh BuildShape(const MeshRenderer& r, int detail) {
-    static constexpr int kSegments[] = {16, 10, 6}, kSphereRings[] = {10, 6, 4}, kCapRings[] = {8, 4, 2};
+    static constexpr int kSegments[] = {16, 10, 8, 6}, kSphereRings[] = {10, 6, 5, 4},
+                         kCapRings[] = {8, 4, 3, 2};
     const int segments = kSegments[detail];
     switch (r.shape) {
         case MeshShape::Box:
@@ -223,21 +226,16 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     std::vector<const LineRenderer*> lineRenderers;
     std::vector<const ParticleEffect*> effects;
     const SkyLook* look = nullptr;
-    Runtime::Current().ForEachObject(false, [&](GameObject& o) {
-        for (auto& c : o.components()) {
-            if (auto* m = dynamic_cast<const MeshRenderer*>(c.get()); m && m->enabled() && m->material) {
-                (m->material->transparent ? (m->material->decal ? decals : transparent) : opaque)
-                    .push_back(m);
-            } else if (auto* l = dynamic_cast<const LineRenderer*>(c.get());
-                       l && l->enabled() && l->material && l->positionCount() > 1) {
-                lineRenderers.push_back(l);
-            } else if (auto* e = dynamic_cast<const ParticleEffect*>(c.get()); e && e->enabled()) {
-                if (!e->particles().empty()) effects.push_back(e);
-            } else if (auto* sl = dynamic_cast<const SkyLook*>(c.get()); sl && sl->enabled() && !look) {
-                look = sl;
-            }
-        }
-    });
+    // From the per-type lists, in the order of a walk over the objects: transparent draws keep it.
+    for (MeshRenderer* m : FindObjectsOfType<MeshRenderer>())
+        if (m->enabled() && m->material)
+            (m->material->transparent ? (m->material->decal ? decals : transparent) : opaque).push_back(m);
+    for (LineRenderer* l : FindObjectsOfType<LineRenderer>())
+        if (l->enabled() && l->material && l->positionCount() > 1) lineRenderers.push_back(l);
+    for (ParticleEffect* e : FindObjectsOfType<ParticleEffect>())
+        if (e->enabled() && !e->particles().empty()) effects.push_back(e);
+    for (SkyLook* sl : FindObjectsOfType<SkyLook>())
+        if (sl->enabled() && !look) look = sl;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -319,7 +317,10 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
                                                     : std::max(extent.x, extent.z);
         float depth = glm::dot(Vector3(model[3]) - view.position, forward);
         float pixels = depth > view.nearClip ? 0.5f * across / depth * pixelsPerUnitAtOne : 1e9f;
-        int detail = pixels < kLowDetailPixels ? kLow : pixels < kMediumDetailPixels ? kMedium : kFull;
+        int detail = pixels < kLowDetailPixels      ? kLow
+                     : pixels < kSmallDetailPixels  ? kSmall
+                     : pixels < kMediumDetailPixels ? kMedium
+                                                    : kFull;
         // A thin post is seen by its length: small decoration goes by its largest extent.
         float largest = depth > view.nearClip
                             ? 0.5f * std::max({extent.x, extent.y, extent.z}) / depth * pixelsPerUnitAtOne
@@ -330,7 +331,8 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
             r.shape != MeshShape::Terrain &&
             !frustum.MayHoldSphere(Vector3(model[3]), 0.5f * glm::length(extent) + 0.15f * r.material->sway);
         mesh = outside || largest < r.hideBelowPixels ? nullptr : &d.MeshFor(r, detail);
-        if (mesh && r.shape == MeshShape::Terrain) bakeGround(r, model, *mesh);
+        if (!mesh) return Instance{};  // not drawn: its normal matrix would be wasted work
+        if (r.shape == MeshShape::Terrain) bakeGround(r, model, *mesh);
         return MakeInstance(model, *r.material);
     };
     d.instances.clear();

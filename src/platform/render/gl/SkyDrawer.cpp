@@ -58,11 +58,13 @@ void main() {
     float around = dir.z / (abs(dir.x) + abs(dir.z) + 1e-20);
     float u = (dir.x >= 0.0 ? 1.0 - around : 3.0 + around) * 0.25;
     // Two fetches and a mix: filtering a float texture costs the rasteriser four fetches and
-    // their conversions.
-    float at = u * float(textureSize(uHills, 0).x) - 0.5;
+    // their conversions. The strip's length is a power of two, wrapped by a mask: a remainder costs
+    // the rasteriser an integer division per pixel.
+    int n = textureSize(uHills, 0).x;
+    float at = u * float(n) - 0.5;
     float first = floor(at);
-    int i = int(first), n = textureSize(uHills, 0).x;
-    vec3 h = mix(texelFetch(uHills, ivec2((i + n) % n, 0), 0).rgb, texelFetch(uHills, ivec2((i + 1) % n, 0), 0).rgb,
+    int i = int(first);
+    vec3 h = mix(texelFetch(uHills, ivec2(i & (n - 1), 0), 0).rgb, texelFetch(uHills, ivec2((i + 1) & (n - 1), 0), 0).rgb,
                  at - first);
     // Each nearer layer of hills covers the farther ones and the sky; every layer's foot fades into
     // the haze.
@@ -137,6 +139,7 @@ float Periodic2(std::uint32_t seed, float x, float y, std::uint32_t cells) {
 // The diamond's parameter runs up to twice as fast as the angle: twice the samples keep the hills'
 // slopes as fine as an even split of 2048 would.
 constexpr int kNoiseSize = 128, kHillSamples = 4096, kCloudSize = 512;
+static_assert((kHillSamples & (kHillSamples - 1)) == 0, "the sky shader wraps the hills by a mask");
 
 // The texture's value at `(u, v)` (one period is 0 to 1) as linear filtering reads it.
 float Filtered(const std::vector<float>& values, float u, float v) {
