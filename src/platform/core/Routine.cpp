@@ -403,6 +403,19 @@ bool RoutineScheduler::Ready(std::size_t slot) const {
     return false;
 }
 
+bool RoutineScheduler::ReadyOrEnded(std::size_t slot) {
+    try {
+        return Ready(slot);
+    } catch (...) {
+        // A wait's condition is the routine's own code: its failure ends that routine alone, as a
+        // throw inside the routine would, and the pass goes on.
+        RoutineState& state = *routines_[slot];
+        ReportFailure(state.ownerLife && state.ownerLife->alive ? state.owner : nullptr, "routine");
+        Stop(state);
+        return false;
+    }
+}
+
 // Records leave `routines_` only in Compact, so raw pointers stay valid through a pass even when
 // resumed routines start or stop others (the vector may grow, its elements keep their targets).
 void RoutineScheduler::ResumePhysicsWaiters() {
@@ -452,7 +465,7 @@ void RoutineScheduler::ResumeFrameWaiters() {
             Finish(*routines_[i]);
         } else if (entry.wait != Wait::None && entry.wait != Wait::PhysicsStep) {
             s.slot = kIdle;
-            if (Ready(i)) Resume(i);
+            if (ReadyOrEnded(i)) Resume(i);
         }
     }
 }

@@ -86,6 +86,8 @@ private:
     bool ChainAlive(std::size_t slot) const;
     void Finish(RoutineState& state);
     bool Ready(std::size_t slot) const;
+    // Ready, or (its wait's condition having thrown) reported and stopped.
+    bool ReadyOrEnded(std::size_t slot);
 
     Runtime& runtime_;
     std::vector<std::shared_ptr<RoutineState>> routines_;

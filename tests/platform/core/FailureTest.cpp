@@ -34,6 +34,18 @@ public:
         co_await NextFrame{};
         throw std::runtime_error("no record");
     }
+    // A routine whose wait's condition throws on its second look.
+    Routine FailingWait(bool until) {
+        int looks = 0;
+        auto condition = [&looks] {
+            if (++looks == 2) throw std::runtime_error("no record");
+            return false;
+        };
+        if (until)
+            co_await WaitUntil{condition};
+        else
+            co_await WaitWhile{[&] { return !condition(); }};
+    }
 
 private:
     void Maybe(const char* name) {
@@ -46,6 +58,10 @@ class Bystander : public Behaviour {
 public:
     int updates = 0;
     void Update() override { ++updates; }
+    Routine Waiting() {
+        for (;;)
+            co_await NextFrame{};
+    }
 };
 
 }  // namespace
@@ -87,14 +103,25 @@ TEST(Failures, AThrowingHandlerIsLoggedAndTheLaterHandlersStillRun) {
 }
 
 TEST(Failures, AThrowingRoutineEndsAloneAndItsOwnerGoesOn) {
-    TestWorld world;
-    auto* thrower = GameObject::Create("thrower")->AddComponent<Thrower>();
-    RoutineHandle failing = thrower->StartRoutine(thrower->Failing());
-    world.RunFrames(3);
-    EXPECT_FALSE(failing.IsRunning());
-    EXPECT_TRUE(world.log.Contains("'thrower': routine failed: no record"));
-    EXPECT_EQ(thrower->updates, 3);
-    EXPECT_EQ(world.runtime.routineCount(), 0u);
+    // The routine's body, or the condition of the wait it is in (looked at by the frame's pass).
+    for (const char* where : {"body", "WaitUntil", "WaitWhile"}) {
+        SCOPED_TRACE(where);
+        TestWorld world;
+        auto* thrower = GameObject::Create("thrower")->AddComponent<Thrower>();
+        auto* bystander = GameObject::Create("bystander")->AddComponent<Bystander>();
+        const std::string w = where;
+        RoutineHandle failing =
+            thrower->StartRoutine(w == "body" ? thrower->Failing() : thrower->FailingWait(w == "WaitUntil"));
+        RoutineHandle other = bystander->StartRoutine(bystander->Waiting());
+        world.RunFrames(3);
+        EXPECT_FALSE(failing.IsRunning());
+        EXPECT_TRUE(other.IsRunning());
+        EXPECT_TRUE(world.log.Contains("'thrower': routine failed: no record"));
+        EXPECT_EQ(world.log.errors.size(), 1u);
+        EXPECT_EQ(thrower->updates, 3);
+        EXPECT_EQ(bystander->updates, 3);
+        EXPECT_EQ(world.runtime.routineCount(), 1u);
+    }
 }
 
 TEST(Failures, AHookThatDestroysItsOwnObjectBeforeThrowingIsStillReported) {
