@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -40,6 +42,12 @@ public:
     void RunFor(float seconds) { host.RunFor(seconds); }
     bool RunUntil(const std::function<bool()>& condition, float timeoutSeconds) {
         return host.RunUntil(condition, timeoutSeconds);
+    }
+    /// Runs `body` inside one frame, as a button handler would.
+    void RunInOneFrame(std::function<void()> body) {
+        int hook = runtime.AddHook(engine::FrameStage::Input, std::move(body));
+        RunFrames(1);
+        runtime.RemoveHook(hook);
     }
 };
 

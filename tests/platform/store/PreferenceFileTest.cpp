@@ -251,13 +251,6 @@ std::map<std::string, std::int32_t> DurableInts(const fs::path& path) {
     return ints;
 }
 
-// Runs `body` inside one frame, as a button handler would.
-void InOneFrame(TestWorld& world, std::function<void()> body) {
-    int hook = world.runtime.AddHook(engine::FrameStage::Input, std::move(body));
-    world.RunFrames(1);
-    world.runtime.RemoveHook(hook);
-}
-
 }  // namespace
 
 TEST(PreferenceFile, AFlushInsideAFrameCommitsEveryWriteOfThatFrameTogetherAtItsEnd) {
@@ -266,7 +259,7 @@ TEST(PreferenceFile, AFlushInsideAFrameCommitsEveryWriteOfThatFrameTogetherAtIts
     P::Open(world.runtime, path);
     std::map<std::string, std::int32_t> midFrame;
     int late = world.runtime.AddHook(engine::FrameStage::Render, [&] { midFrame = DurableInts(path); });
-    InOneFrame(world, [] {
+    world.RunInOneFrame([] {
         P::SetInt("money", 800);  // the wallet pays and flushes...
         P::Save();
         P::SetInt("skins", 2);  // ...then the item is written, unflushed
@@ -287,7 +280,7 @@ TEST(PreferenceFile, AnUnflushedWriteIsCommittedWithinItsWait) {
     TestWorld world;
     fs::path path = world.tempDir() / "preferences.sqlite";
     P::Open(world.runtime, path);
-    InOneFrame(world, [] { P::SetInt("arrows", 4); });
+    world.RunInOneFrame([] { P::SetInt("arrows", 4); });
     EXPECT_FALSE(DurableInts(path).contains("arrows"));
     world.RunFor(static_cast<float>(engine::PreferenceStore::kPendingSeconds) + 0.05f);
     EXPECT_EQ(DurableInts(path)["arrows"], 4);

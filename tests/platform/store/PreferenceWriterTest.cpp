@@ -69,13 +69,6 @@ std::map<std::string, P::Entry> Durable(const fs::path& path) {
     return entries;
 }
 
-// Runs `body` inside one frame, as a button handler would.
-void InOneFrame(TestWorld& world, std::function<void()> body) {
-    int hook = world.runtime.AddHook(engine::FrameStage::Input, std::move(body));
-    world.RunFrames(1);
-    world.runtime.RemoveHook(hook);
-}
-
 void Purchase() {
     P::SetInt("money", 800);  // the wallet pays and flushes...
     P::Save();
@@ -89,7 +82,7 @@ TEST(PreferenceWriter, AFrameHandsItsCommitOverAndGoesOnWhileTheDiskHoldsIt) {
     auto& store = world.runtime.Service<engine::PreferenceStore>();
     {
         HeldFile held(path);
-        InOneFrame(world, Purchase);
+        world.RunInOneFrame(Purchase);
         world.RunFrames(5);
         EXPECT_EQ(store.unsavedCount(), 2u) << "handed over, not durable while the disk holds it";
     }
@@ -116,7 +109,7 @@ TEST(PreferenceWriter, FramesQueuedBehindACommitLandInTheirOrder) {
             [] { P::DeleteKey("b"), P::SetString("c", "three"); },
         };
         for (const auto& frame : frames)
-            InOneFrame(world, [&] {
+            world.RunInOneFrame([&] {
                 frame();
                 P::Save();
             });
@@ -177,13 +170,13 @@ TEST(PreferenceWriter, AFailedCommitAndTheFramesAfterItStayUnsavedUntilARetryLan
 
         // The second frame's commit queues up behind the first, which fails once the disk lets go.
         auto held = std::make_unique<HeldFile>(path);
-        InOneFrame(world, [] {
+        world.RunInOneFrame([] {
             P::SetInt("money", 800);
             P::Save();
             P::SetString("skins", std::string(64 * 1024, 's'));  // past the limit
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the writer takes it and waits
-        InOneFrame(world, [] {
+        world.RunInOneFrame([] {
             P::SetInt("selected", 1);
             P::Save();
         });
@@ -230,7 +223,7 @@ TEST(PreferenceWriter, PauseQuitAndTeardownWaitUntilTheCommitInFlightIsDurable) 
         auto world = std::make_unique<TestWorld>();
         P::Open(world->runtime, path);
         auto held = std::make_unique<HeldFile>(path);
-        InOneFrame(*world, Purchase);
+        world->RunInOneFrame(Purchase);
         std::thread letGo([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             held.reset();

@@ -8,4 +8,8 @@ namespace engine::gl {
 /// program that draws nothing.
 GLuint LinkProgram(const char* vertexSource, const char* fragmentSource);
 
+/// Fills the bound 2D texture with tightly packed 8-bit rows, sampled smoothly and clamped at the edges.
+void UploadClampedImage(GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
+                        const void* pixels);
+
 }  // namespace engine::gl

@@ -285,13 +285,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         if (!mesh.ground) glGenTextures(1, &mesh.ground);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, mesh.ground);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, baked.width, baked.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     baked.rgba.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl::UploadClampedImage(GL_RGBA8, baked.width, baked.height, GL_RGBA, baked.rgba.data());
         glActiveTexture(GL_TEXTURE0);
         mesh.groundKey = key;
         mesh.groundArea = {-r.size.x / 2, -r.size.z / 2, 1 / std::max(r.size.x, 1e-6f),

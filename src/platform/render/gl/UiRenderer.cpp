@@ -171,14 +171,9 @@ struct UiRenderer::Impl {
         if (entry.name && entry.version == texture->version()) return entry.name;
         if (!entry.name) glGenTextures(1, &entry.name);
         glBindTexture(GL_TEXTURE_2D, entry.name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // Rows are stored bottom first, which is where GL puts row 0: v grows upwards as on screen.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, texture->pixels().data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl::UploadClampedImage(GL_RGBA8, texture->width(), texture->height(), GL_RGBA,
+                               texture->pixels().data());
         entry.version = texture->version();
         entry.source = texture;
         return entry.name;
@@ -312,13 +307,7 @@ struct UiRenderer::Impl {
         if (uploadedFont == &font && fontVersion == atlas.version) return;
         if (!fontTexture) glGenTextures(1, &fontTexture);
         glBindTexture(GL_TEXTURE_2D, fontTexture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     atlas.pixels.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl::UploadClampedImage(GL_R8, atlas.width, atlas.height, GL_RED, atlas.pixels.data());
         uploadedFont = &font;
         fontVersion = atlas.version;
     }
