@@ -20,11 +20,15 @@
 #include "platform/core/Time.h"
 #include "platform/files/AssetFiles.h"
 #include "platform/host/WindowHost.h"
+#include "platform/render/Font.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Screen.h"
 
 namespace {
+
+constexpr char kPrintableAscii[] =
+    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
 
 // Failed on an exception nothing else caught; distinct from the usage (2) and ordinary (1) failures.
 constexpr int kFailed = 70;
@@ -81,12 +85,17 @@ int Main(int argc, char* argv[]) {
     engine::Random::Seed(options.seed ? *options.seed : std::random_device{}());
     engine::AssetFiles::SetRoot(app::AssetsRoot());
 
-    // Read on a worker while the save opens and SDL and GL start; joined before the first scene.
+    // Read on a worker while the save opens and SDL and GL start; joined before the first scene. A
+    // window's first frame would otherwise bake every glyph it shows on the way to the lobby.
     std::future<std::shared_ptr<const content::GameContent>> loading;
     if (!options.olderFramework && !options.printSave)
-        loading = std::async(std::launch::async, [root = engine::AssetFiles::Root()] {
-            return content::GameContent::Load(root);
-        });
+        loading = std::async(std::launch::async,
+                             [root = engine::AssetFiles::Root(), windowed = !options.RunsHeadless()] {
+                                 auto content = content::GameContent::Load(root);
+                                 if (auto font = windowed ? engine::Font::Default() : nullptr)
+                                     font->Prepare(kPrintableAscii);
+                                 return content;
+                             });
 
     engine::Runtime runtime;
     if (options.debug) engine::Application::SetIsDebugBuild(true);

@@ -283,6 +283,17 @@ float Font::FitSize(std::string_view text, Vector2 box, float minSize, float max
     return best;
 }
 
+int Font::Prepare(std::string_view characters) {
+    State& s = *state_;
+    std::u32string cps;
+    std::vector<int> glyphs;
+    s.Prepare(characters, cps, glyphs);
+    std::size_t before = s.baked.size();
+    for (std::size_t i = 0; i < cps.size(); ++i)
+        if (cps[i] != U' ' && cps[i] != U'\n') s.Bake(glyphs[i], atlas_);
+    return static_cast<int>(s.baked.size() - before);
+}
+
 TextLayout Font::Layout(std::string_view text, Vector2 boxMin, Vector2 boxSize,
                         const TextLayoutOptions& options) {
     TextLayout layout;

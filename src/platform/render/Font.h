@@ -57,7 +57,7 @@ struct FontAtlas {
 
 /// A TrueType font, read once from its file. Measurement and layout take UTF-8 text (malformed bytes
 /// read as U+FFFD; characters the font lacks are shown as '?') and work at any pixel size; glyphs are
-/// baked once into a distance-field atlas that scales to every size. Main thread only.
+/// baked once into a distance-field atlas that scales to every size. One thread at a time.
 class Font {
 public:
     /// Reads the asset at `assetPath` (AssetFiles). Returns nullptr, logging an error, when the file is
@@ -85,6 +85,10 @@ public:
     /// the atlas. Text that does not fit overflows the box around its alignment point.
     TextLayout Layout(std::string_view text, Vector2 boxMin, Vector2 boxSize,
                       const TextLayoutOptions& options);
+
+    /// Bakes the glyphs of `characters` now, so that the first frame showing them does not wait for
+    /// them (a glyph takes a fraction of a millisecond). Returns how many were new.
+    int Prepare(std::string_view characters);
 
     const FontAtlas& atlas() const { return atlas_; }
 

@@ -159,6 +159,25 @@ TEST(Font, BakesEachNewCharacterIntoTheAtlasOnce) {
     EXPECT_GT(inside, 50);
 }
 
+// Glyphs baked ahead, as the game does while its window opens, leave the first layout nothing to
+// bake, and it places them as a layout that baked them itself.
+TEST(Font, PreparedGlyphsLeaveTheFirstLayoutNothingToBake) {
+    auto fresh = Font::Load("fonts/DejaVuSans.ttf"), prepared = Font::Load("fonts/DejaVuSans.ttf");
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(prepared, nullptr);
+    EXPECT_EQ(prepared->Prepare("Play\nShop Play"), 8) << "spaces, line breaks and repeats bake nothing";
+    std::uint64_t version = prepared->atlas().version;
+    TextLayout ahead = prepared->Layout("Shop", {0, 0}, {200, 40}, {.size = 24});
+    EXPECT_EQ(prepared->atlas().version, version);
+    TextLayout onDemand = fresh->Layout("Shop", {0, 0}, {200, 40}, {.size = 24});
+    ASSERT_EQ(ahead.glyphs.size(), onDemand.glyphs.size());
+    for (std::size_t i = 0; i < ahead.glyphs.size(); ++i) {
+        EXPECT_EQ(ahead.glyphs[i].min, onDemand.glyphs[i].min) << i;
+        EXPECT_EQ(ahead.glyphs[i].max, onDemand.glyphs[i].max) << i;
+    }
+    EXPECT_EQ(prepared->Prepare("Shop"), 0);
+}
+
 TEST(Font, MissingFileOrNoFontIsReportedNotFatal) {
     LogCapture log;
     EXPECT_EQ(Font::Load("/nonexistent/font.ttf"), nullptr);
