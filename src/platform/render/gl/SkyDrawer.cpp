@@ -98,8 +98,16 @@ void main() {
     }
 #endif
     {
-        vec2 p = dir.xz / (el + 0.1) * 0.3 + uDrift;
-        float c = texture(uClouds, p * 0.21).r;
+        // Below the horizon the hills cover the sky: the floor keeps the lookup finite there.
+        vec2 p = dir.xz / max(el + 0.1, 0.02) * 0.3 + uDrift;
+        // Each texel holds itself and its three neighbours up and to the right: one fetch and a
+        // bilinear mix, where filtering would cost the rasteriser four fetches. Wrapped by a mask.
+        int size = textureSize(uClouds, 0).x;
+        vec2 at = p * (0.21 * float(size)) - 0.5;
+        vec2 first = floor(at), t = at - first;
+        vec4 q = texelFetch(uClouds, ivec2(first) & (size - 1), 0);
+        vec2 row = mix(q.xz, q.yw, t.x);
+        float c = mix(row.x, row.y, t.y);
         float cover = smoothstep(uCloudEdge, uCloudEdge + 0.16, c) * smoothstep(0.0, 0.15, el);
         vec3 cloud = mix(uCloudColor * 0.72, uCloudColor, smoothstep(uCloudEdge, uCloudEdge + 0.3, c));
         sky = mix(sky, cloud, cover * 0.9);
@@ -140,6 +148,7 @@ float Periodic2(std::uint32_t seed, float x, float y, std::uint32_t cells) {
 // slopes as fine as an even split of 2048 would.
 constexpr int kNoiseSize = 128, kHillSamples = 4096, kCloudSize = 512;
 static_assert((kHillSamples & (kHillSamples - 1)) == 0, "the sky shader wraps the hills by a mask");
+static_assert((kCloudSize & (kCloudSize - 1)) == 0, "the sky shader wraps the clouds by a mask");
 
 // The texture's value at `(u, v)` (one period is 0 to 1) as linear filtering reads it.
 float Filtered(const std::vector<float>& values, float u, float v) {
@@ -233,7 +242,7 @@ void SkyDrawer::Build(Textures& made, std::uint32_t seed) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     // The clouds' two sizes, the small one four times the large, summed as the noise texture reads
-    // them; half floats keep the soft edges free of steps.
+    // them.
     std::vector<float> read;
     read.reserve(texels.size());
     for (std::uint8_t v : texels)
@@ -246,10 +255,27 @@ void SkyDrawer::Build(Textures& made, std::uint32_t seed) {
             clouds[static_cast<std::size_t>(y * kCloudSize + x)] =
                 0.62f * Filtered(read, u, v) + 0.38f * Filtered(read, 4 * u + 0.37f, 4 * v + 0.37f);
         }
+    // Each texel with its neighbours to the right, above, and above and to the right, wrapping. Eight
+    // bits each: the shader mixes them with full-precision weights, so the soft edges stay free of
+    // steps.
+    std::vector<std::uint8_t> quads(clouds.size() * 4);
+    for (int y = 0; y < kCloudSize; ++y)
+        for (int x = 0; x < kCloudSize; ++x) {
+            auto at = [&](int i, int j) {
+                float c = clouds[static_cast<std::size_t>((j % kCloudSize) * kCloudSize + i % kCloudSize)];
+                return static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255));
+            };
+            std::uint8_t* q = &quads[static_cast<std::size_t>(y * kCloudSize + x) * 4];
+            q[0] = at(x, y);
+            q[1] = at(x + 1, y);
+            q[2] = at(x, y + 1);
+            q[3] = at(x + 1, y + 1);
+        }
     glBindTexture(GL_TEXTURE_2D, made.clouds);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R16F, kCloudSize, kCloudSize, 0, GL_RED, GL_FLOAT, clouds.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kCloudSize, kCloudSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 quads.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
