@@ -37,7 +37,7 @@ const char* kFragmentShader = R"(
 precision highp float;
 in vec3 vRay;
 uniform sampler2D uNoise;
-uniform sampler2D uHills;
+uniform highp usampler2D uHills;
 uniform sampler2D uClouds;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -57,15 +57,18 @@ void main() {
     float el = dir.y;
     float around = dir.z / (abs(dir.x) + abs(dir.z) + 1e-20);
     float u = (dir.x >= 0.0 ? 1.0 - around : 3.0 + around) * 0.25;
-    // Two fetches and a mix: filtering a float texture costs the rasteriser four fetches and
-    // their conversions. The strip's length is a power of two, wrapped by a mask: a remainder costs
-    // the rasteriser an integer division per pixel.
+    // One fetch holds a sample's three heights and the next one's, sixteen bits each, mixed here:
+    // filtering a float texture costs the rasteriser four fetches and their conversions. The strip's
+    // length is a power of two, wrapped by a mask: a remainder costs the rasteriser an integer
+    // division per pixel.
     int n = textureSize(uHills, 0).x;
     float at = u * float(n) - 0.5;
     float first = floor(at);
-    int i = int(first);
-    vec3 h = mix(texelFetch(uHills, ivec2(i & (n - 1), 0), 0).rgb, texelFetch(uHills, ivec2((i + 1) & (n - 1), 0), 0).rgb,
-                 at - first);
+    // highp: a fragment shader's integers are mediump unless told, sixteen bits.
+    highp uvec4 q = texelFetch(uHills, ivec2(int(first) & (n - 1), 0), 0);
+    const float unit = 1.0 / 65535.0;
+    vec3 h = mix(vec3(float(q.x & 0xffffu), float(q.x >> 16), float(q.y & 0xffffu)) * unit,
+                 vec3(float(q.y >> 16), float(q.z & 0xffffu), float(q.z >> 16)) * unit, at - first);
     // Each nearer layer of hills covers the farther ones and the sky; every layer's foot fades into
     // the haze.
     bool near = el < h.b, middle = el < h.g, hill = near || middle || el < h.r;
@@ -105,7 +108,9 @@ void main() {
         int size = textureSize(uClouds, 0).x;
         vec2 at = p * (0.21 * float(size)) - 0.5;
         vec2 first = floor(at), t = at - first;
-        vec4 q = texelFetch(uClouds, ivec2(first) & (size - 1), 0);
+        // highp: mediump integers may be sixteen bits.
+        highp ivec2 texel = ivec2(first) & (size - 1);
+        vec4 q = texelFetch(uClouds, texel, 0);
         vec2 row = mix(q.xz, q.yw, t.x);
         float c = mix(row.x, row.y, t.y);
         float cover = smoothstep(uCloudEdge, uCloudEdge + 0.16, c) * smoothstep(0.0, 0.15, el);
@@ -285,7 +290,7 @@ void SkyDrawer::Build(Textures& made, std::uint32_t seed) {
         float base, amplitude;
     };
     constexpr Layer kLayers[3] = {{7, 0.035f, 0.15f}, {13, 0.015f, 0.1f}, {23, 0.0f, 0.065f}};
-    std::vector<float> strip(kHillSamples * 4, 1.0f);
+    std::vector<float> strip(kHillSamples * 3);
     for (int i = 0; i < kHillSamples; ++i)
         for (int k = 0; k < 3; ++k) {
             const Layer& layer = kLayers[k];
@@ -297,12 +302,25 @@ void SkyDrawer::Build(Textures& made, std::uint32_t seed) {
                     Periodic2(layerSeed + 1, t * static_cast<float>(layer.cells * 3), 0.5f, layer.cells * 3);
             // The nearest layer's ridge is broken by a line of trees.
             float trees = k == 2 ? 0.006f * Periodic2(layerSeed + 2, t * 600, 0.5f, 600) : 0.0f;
-            strip[static_cast<std::size_t>(i * 4 + k)] =
+            strip[static_cast<std::size_t>(i * 3 + k)] =
                 layer.base + layer.amplitude * ridge * ridge * 1.6f + trees;
         }
+    // Each texel: the sample's heights, then the next one's (wrapping), in sixteen-bit steps of the
+    // sky's height: eight bits would draw the slopes as stairs.
+    std::vector<std::uint32_t> packed(static_cast<std::size_t>(kHillSamples) * 4, 0);
+    auto step = [&](int i, int k) {
+        float h = strip[static_cast<std::size_t>((i % kHillSamples) * 3 + k)];
+        return static_cast<std::uint32_t>(std::lround(std::clamp(h, 0.0f, 1.0f) * 65535));
+    };
+    for (int i = 0; i < kHillSamples; ++i) {
+        std::uint32_t* t = &packed[static_cast<std::size_t>(i) * 4];
+        t[0] = step(i, 0) | step(i, 1) << 16;
+        t[1] = step(i, 2) | step(i + 1, 0) << 16;
+        t[2] = step(i + 1, 1) | step(i + 1, 2) << 16;
+    }
     glBindTexture(GL_TEXTURE_2D, made.hills);
-    // Floats: eight bits would draw the slopes as stairs.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kHillSamples, 1, 0, GL_RGBA, GL_FLOAT, strip.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32UI, kHillSamples, 1, 0, GL_RGBA_INTEGER, GL_UNSIGNED_INT,
+                 packed.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
