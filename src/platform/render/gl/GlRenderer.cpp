@@ -1,6 +1,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -86,12 +87,14 @@ std::size_t HashOf(std::size_t h, Floats... values) {
     return h;
 }
 
+// Runs over every height of a terrain each frame: their bits are folded in one multiply each
+// (std::hash<float> hashes each float's bytes by a call).
 std::size_t TerrainStamp(const MeshRenderer& r) {
-    std::size_t h = std::hash<float>{}(r.size.x) ^ (std::hash<float>{}(r.size.z) << 1);
-    h ^= static_cast<std::size_t>(r.gridWidth) * 1000003u + static_cast<std::size_t>(r.gridDepth);
+    std::uint64_t h = std::hash<float>{}(r.size.x) ^ (std::hash<float>{}(r.size.z) << 1);
+    h ^= static_cast<std::uint64_t>(r.gridWidth) * 1000003u + static_cast<std::uint64_t>(r.gridDepth);
     for (float v : r.heights)
-        h = h * 31 + std::hash<float>{}(v);
-    return h;
+        h = (h ^ std::bit_cast<std::uint32_t>(v)) * 0x100000001b3u;
+    return static_cast<std::size_t>(h);
 }
 
 // Shapes other than capsules and terrain are built once at unit size and scaled by the model matrix.
@@ -271,9 +274,10 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     auto bakeGround = [&](const MeshRenderer& r, const Matrix4x4& model, GpuMesh& mesh) {
         if (r.material->variation < 1 || r.material->transparent) return;
         const Color& c = r.material->color;
-        std::size_t key = HashOf(TerrainStamp(r), c.r, c.g, c.b, light.x, light.y, light.z, lightColour.r,
-                                 lightColour.g, lightColour.b, ambient.r, ambient.g, ambient.b,
-                                 r.material->emission, static_cast<float>(look ? look->seed : 1));
+        // MeshFor has just stamped the terrain's heights.
+        std::size_t key = HashOf(d.terrains[r.GetInstanceID()].stamp, c.r, c.g, c.b, light.x, light.y,
+                                 light.z, lightColour.r, lightColour.g, lightColour.b, ambient.r, ambient.g,
+                                 ambient.b, r.material->emission, static_cast<float>(look ? look->seed : 1));
         for (int k = 0; k < 16; ++k)
             key = HashOf(key, glm::value_ptr(model)[k]);
         if (mesh.ground && mesh.groundKey == key) return;
