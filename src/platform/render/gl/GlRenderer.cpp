@@ -41,6 +41,22 @@ using gl::PointInstances;
 
 enum Build { kSwayBuild = 1, kGroundBuild = 2, kBakedGroundBuild = 4, kBuilds = 5 };
 
+enum Uniform {
+    kViewProjection,
+    kLightDirection,
+    kLightColor,
+    kAmbient,
+    kHaze,
+    kHazeDistance,
+    kEye,
+    kTime,
+    kGroundArea,
+    kUniforms
+};
+constexpr const char* kUniformNames[kUniforms] = {
+    "uViewProjection", "uLightDirection", "uLightColor", "uAmbient", "uHaze", "uHazeDistance", "uEye",
+    "uTime",           "uGroundArea"};
+
 // Curved shapes come in four levels of detail, picked by their radius around their axis on screen:
 // each keeps the outline within about a pixel of the true curve (a chord of n segments strays
 // r (1 - cos(pi / n)) from it).
@@ -105,8 +121,10 @@ bool ScalesWithModel(MeshShape s) {
 }  // namespace
 
 struct Renderer::Impl {
-    // The scene's program in its builds, by ProgramFor.
+    // The scene's program in its builds, by ProgramFor, and where each build keeps its uniforms:
+    // looking them up by name every frame costs the calling thread a hash of each name.
     GLuint programs[kBuilds] = {};
+    GLint uniforms[kBuilds][kUniforms] = {};
     GLuint skyProgram = 0;
     GLuint instanceVbo = 0;
     std::vector<Instance> instances;
@@ -175,6 +193,11 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
         if (kind & kGroundBuild) defines += "#define GROUND 1\n";
         d.programs[kind] =
             gl::LinkProgram((defines + gl::kVertexShader).c_str(), (defines + gl::kFragmentShader).c_str());
+        for (int u = 0; u < kUniforms; ++u)
+            d.uniforms[kind][u] = glGetUniformLocation(d.programs[kind], kUniformNames[u]);
+        glUseProgram(d.programs[kind]);
+        glUniform1i(glGetUniformLocation(d.programs[kind], "uNoise"), 0);
+        glUniform1i(glGetUniformLocation(d.programs[kind], "uGround"), 1);
     }
     glGenBuffers(1, &d.instanceVbo);
     d.skyProgram = gl::LinkProgram(gl::kSkyVertexShader, gl::kSkyFragmentShader);
@@ -250,19 +273,17 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     Color ambient = look ? look->ambient : Color{0.45f, 0.45f, 0.45f, 1};
     const float time = Time::time();
     Color haze = look ? look->haze : skyHorizon;
-    for (GLuint program : d.programs) {
-        glUseProgram(program);
-        auto at = [&](const char* name) { return glGetUniformLocation(program, name); };
-        glUniformMatrix4fv(at("uViewProjection"), 1, GL_FALSE, glm::value_ptr(vp));
-        glUniform3f(at("uLightDirection"), light.x, light.y, light.z);
-        glUniform3f(at("uLightColor"), lightColour.r, lightColour.g, lightColour.b);
-        glUniform3f(at("uAmbient"), ambient.r, ambient.g, ambient.b);
-        glUniform3f(at("uHaze"), haze.r, haze.g, haze.b);
-        glUniform1f(at("uHazeDistance"), look ? look->hazeDistance : 0.0f);
-        glUniform3f(at("uEye"), view.position.x, view.position.y, view.position.z);
-        glUniform1f(at("uTime"), std::fmod(time, 3600.0f));
-        glUniform1i(at("uNoise"), 0);
-        glUniform1i(at("uGround"), 1);
+    for (int build = 0; build < kBuilds; ++build) {
+        glUseProgram(d.programs[build]);
+        const GLint* at = d.uniforms[build];
+        glUniformMatrix4fv(at[kViewProjection], 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform3f(at[kLightDirection], light.x, light.y, light.z);
+        glUniform3f(at[kLightColor], lightColour.r, lightColour.g, lightColour.b);
+        glUniform3f(at[kAmbient], ambient.r, ambient.g, ambient.b);
+        glUniform3f(at[kHaze], haze.r, haze.g, haze.b);
+        glUniform1f(at[kHazeDistance], look ? look->hazeDistance : 0.0f);
+        glUniform3f(at[kEye], view.position.x, view.position.y, view.position.z);
+        glUniform1f(at[kTime], std::fmod(time, 3600.0f));
     }
     GLuint current = d.programs[kBuilds - 1];
     auto use = [&](int build) {
@@ -401,7 +422,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
             use(build);
             if (build == kBakedGroundBuild) {
                 const glm::vec4& area = items[i].first->groundArea;
-                glUniform4f(glGetUniformLocation(current, "uGroundArea"), area.x, area.y, area.z, area.w);
+                glUniform4f(d.uniforms[build][kGroundArea], area.x, area.y, area.z, area.w);
                 glActiveTexture(GL_TEXTURE1);
                 glBindTexture(GL_TEXTURE_2D, items[i].first->ground);
                 glActiveTexture(GL_TEXTURE0);

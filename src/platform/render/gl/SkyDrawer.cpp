@@ -121,6 +121,42 @@ void main() {
 }
 )";
 
+// Where the programs keep their uniforms, looked up once: by name it costs a hash each frame.
+enum Uniform {
+    kInverseViewProjection,
+    kEye,
+    kTop,
+    kHorizon,
+    kHaze,
+    kHill0,
+    kHill1,
+    kHill2,
+    kSunColor,
+    kCloudColor,
+    kSunDirection,
+    kSunCos,
+    kShade,
+    kCloudEdge,
+    kDrift,
+    kUniforms
+};
+constexpr const char* kUniformNames[kUniforms] = {"uInverseViewProjection",
+                                                  "uEye",
+                                                  "uTop",
+                                                  "uHorizon",
+                                                  "uHaze",
+                                                  "uHill[0]",
+                                                  "uHill[1]",
+                                                  "uHill[2]",
+                                                  "uSunColor",
+                                                  "uCloudColor",
+                                                  "uSunDirection",
+                                                  "uSunCos",
+                                                  "uShade",
+                                                  "uCloudEdge",
+                                                  "uDrift"};
+static_assert(kUniforms == SkyDrawer::kUniformCount);
+
 std::uint32_t Mix(std::uint32_t x) {
     x ^= x >> 16;
     x *= 0x7feb352du;
@@ -185,6 +221,14 @@ SkyDrawer::SkyDrawer() {
     const std::string version = "#version 300 es\n";
     programs_[0] = gl::LinkProgram(kVertexShader, (version + kFragmentShader).c_str());
     programs_[1] = gl::LinkProgram(kVertexShader, (version + "#define NIGHT 1\n" + kFragmentShader).c_str());
+    for (int k = 0; k < 2; ++k) {
+        for (int u = 0; u < kUniforms; ++u)
+            uniforms_[k][u] = glGetUniformLocation(programs_[k], kUniformNames[u]);
+        glUseProgram(programs_[k]);
+        glUniform1i(glGetUniformLocation(programs_[k], "uNoise"), 0);
+        glUniform1i(glGetUniformLocation(programs_[k], "uHills"), 1);
+        glUniform1i(glGetUniformLocation(programs_[k], "uClouds"), 2);
+    }
     const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -344,47 +388,40 @@ GLuint SkyDrawer::NoiseTexture(std::uint32_t seed) {
 void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x4& viewProjection,
                      float time) {
     NoiseTexture(look.seed);
-    const GLuint program = programs_[look.night ? 1 : 0];
-    glUseProgram(program);
+    glUseProgram(programs_[look.night ? 1 : 0]);
+    const GLint* at = uniforms_[look.night ? 1 : 0];
     Matrix4x4 inverse = glm::inverse(viewProjection);
-    glUniformMatrix4fv(glGetUniformLocation(program, "uInverseViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(inverse));
-    glUniform3f(glGetUniformLocation(program, "uEye"), view.position.x, view.position.y, view.position.z);
-    auto colour = [&](const char* name, Color c) {
-        glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b);
-    };
-    colour("uTop", look.top);
-    colour("uHorizon", look.horizon);
-    colour("uHaze", look.haze);
-    colour("uHill[0]", look.hills[0]);
-    colour("uHill[1]", look.hills[1]);
-    colour("uHill[2]", look.hills[2]);
-    colour("uSunColor", look.sunColor);
-    colour("uCloudColor", look.cloudColor);
+    glUniformMatrix4fv(at[kInverseViewProjection], 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3f(at[kEye], view.position.x, view.position.y, view.position.z);
+    auto colour = [&](int uniform, Color c) { glUniform3f(at[uniform], c.r, c.g, c.b); };
+    colour(kTop, look.top);
+    colour(kHorizon, look.horizon);
+    colour(kHaze, look.haze);
+    colour(kHill0, look.hills[0]);
+    colour(kHill1, look.hills[1]);
+    colour(kHill2, look.hills[2]);
+    colour(kSunColor, look.sunColor);
+    colour(kCloudColor, look.cloudColor);
     Vector3 sun = Math::Normalized(look.sunDirection);
-    glUniform3f(glGetUniformLocation(program, "uSunDirection"), sun.x, sun.y, sun.z);
+    glUniform3f(at[kSunDirection], sun.x, sun.y, sun.z);
     const float sunCos = std::cos(look.sunSize * Math::kDeg2Rad);
-    glUniform1f(glGetUniformLocation(program, "uSunCos"), sunCos);
+    glUniform1f(at[kSunCos], sunCos);
     // A little up and aside of the moon.
     Vector3 side = Math::Normalized(glm::cross(sun, Vector3(0, 1, 0)));
     Vector3 shade = Math::Normalized(sun + (side * 0.7f + Vector3(0, 0.3f, 0)) * std::sqrt(2 * (1 - sunCos)));
-    glUniform3f(glGetUniformLocation(program, "uShade"), shade.x, shade.y, shade.z);
-    glUniform1f(glGetUniformLocation(program, "uCloudEdge"),
-                0.78f - 0.45f * std::clamp(look.cloudCover, 0.0f, 1.0f));
+    glUniform3f(at[kShade], shade.x, shade.y, shade.z);
+    glUniform1f(at[kCloudEdge], 0.78f - 0.45f * std::clamp(look.cloudCover, 0.0f, 1.0f));
     // Wrapped where both cloud sizes repeat whole tiles, so long games keep the lookups precise.
     auto wrap = [](double v) { return static_cast<float>(v - std::floor(v / 100) * 100); };
     Vector2 drift(wrap(static_cast<double>(look.wind.x) * time),
                   wrap(static_cast<double>(look.wind.y) * time));
-    glUniform2f(glGetUniformLocation(program, "uDrift"), drift.x, drift.y);
+    glUniform2f(at[kDrift], drift.x, drift.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, current_->noise);
-    glUniform1i(glGetUniformLocation(program, "uNoise"), 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, current_->hills);
-    glUniform1i(glGetUniformLocation(program, "uHills"), 1);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, current_->clouds);
-    glUniform1i(glGetUniformLocation(program, "uClouds"), 2);
     glDepthMask(GL_FALSE);
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
