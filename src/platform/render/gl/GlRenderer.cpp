@@ -367,7 +367,16 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         return std::make_tuple(ProgramFor(*a.first, a.second), a.first->vao, Mirrored(a.second)) <
                std::make_tuple(ProgramFor(*b.first, b.second), b.first->vao, Mirrored(b.second));
     };
-    std::stable_sort(solid.begin(), solid.end(), byBuildAndMesh);
+    // Within one draw, nearer copies first: the rasteriser's depth test then spares the pixels they
+    // hide of the copies behind (a tree's crown is a cluster of one sphere).
+    auto depthOf = [&](const Instance& i) {
+        return glm::dot(Vector3(i.model[12], i.model[13], i.model[14]) - view.position, forward);
+    };
+    std::stable_sort(solid.begin(), solid.end(), [&](const auto& a, const auto& b) {
+        if (byBuildAndMesh(a, b)) return true;
+        if (byBuildAndMesh(b, a)) return false;
+        return depthOf(a.second) < depthOf(b.second);
+    });
     for (const auto& [mesh, instance] : solid)
         d.instances.push_back(instance);
     std::vector<std::pair<GpuMesh*, Instance>> patches;
