@@ -363,3 +363,36 @@ TEST_F(UiRender, ALabelRedrawsWhenItsTextPlaceOrSizeChanges) {
     text->fontSize = 20;
     EXPECT_LT(ink()[2], moved[2] / 2);
 }
+
+// Graphics of one kind are drawn together where nothing drawn between them lies over them: what
+// overlaps keeps its order.
+TEST_F(UiRender, GraphicsDrawnTogetherKeepTheOrderOfWhatOverlaps) {
+    auto texture = Texture2D::Create("white", 1, 1);
+    texture->SetPixel(0, 0, {255, 255, 255, 255});
+    Transform& root = canvas->transform();
+    AddImage("panel", root, {10, 10}, {100, 100}, kBlue);
+    AddImage("sprite", root, {20, 20}, {40, 40}, kWhite).sprite = Sprite::Create("white", texture);
+    AddImage("over the sprite", root, {40, 40}, {40, 40}, kRed);
+    AddImage("beside", root, {150, 20}, {40, 40}, kGreen);
+    AddImage("touching the sprite", root, {20, 60}, {20, 20}, kYellow);
+    AddImage("half over the panel", root, {100, 100}, {20, 20}, {1, 1, 1, 0.5f});
+
+    Picture picture = Frame();
+    Keep(picture, "ui_order.png");
+    struct Case {
+        int x, y;
+        Color expected;
+        const char* what;
+    } cases[] = {
+        {15, 15, kBlue, "the panel"},
+        {30, 30, kWhite, "the sprite over the panel"},
+        {50, 50, kRed, "the square drawn after the sprite, over it"},
+        {70, 70, kRed, "the square over the panel"},
+        {160, 30, kGreen, "apart from the rest"},
+        {25, 65, kYellow, "on the sprite's edge"},
+        {105, 105, {0.5f, 0.5f, 1, 1}, "blended over the panel"},
+        {115, 115, {0.5f, 0.5f, 0.5f, 1}, "blended over the sky"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(Looks(picture, c.x, c.y, c.expected)) << c.what;
+}

@@ -1,6 +1,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -39,6 +40,22 @@ using gl::Mirrored;
 using gl::PointInstances;
 
 enum Build { kSwayBuild = 1, kGroundBuild = 2, kBakedGroundBuild = 4, kBuilds = 5 };
+
+enum Uniform {
+    kViewProjection,
+    kLightDirection,
+    kLightColor,
+    kAmbient,
+    kHaze,
+    kHazeDistance,
+    kEye,
+    kTime,
+    kGroundArea,
+    kUniforms
+};
+constexpr const char* kUniformNames[kUniforms] = {
+    "uViewProjection", "uLightDirection", "uLightColor", "uAmbient", "uHaze", "uHazeDistance", "uEye",
+    "uTime",           "uGroundArea"};
 
 // Curved shapes come in four levels of detail, picked by their radius around their axis on screen:
 // each keeps the outline within about a pixel of the true curve (a chord of n segments strays
@@ -86,12 +103,14 @@ std::size_t HashOf(std::size_t h, Floats... values) {
     return h;
 }
 
+// Runs over every height of a terrain each frame: their bits are folded in one multiply each
+// (std::hash<float> hashes each float's bytes by a call).
 std::size_t TerrainStamp(const MeshRenderer& r) {
-    std::size_t h = std::hash<float>{}(r.size.x) ^ (std::hash<float>{}(r.size.z) << 1);
-    h ^= static_cast<std::size_t>(r.gridWidth) * 1000003u + static_cast<std::size_t>(r.gridDepth);
+    std::uint64_t h = std::hash<float>{}(r.size.x) ^ (std::hash<float>{}(r.size.z) << 1);
+    h ^= static_cast<std::uint64_t>(r.gridWidth) * 1000003u + static_cast<std::uint64_t>(r.gridDepth);
     for (float v : r.heights)
-        h = h * 31 + std::hash<float>{}(v);
-    return h;
+        h = (h ^ std::bit_cast<std::uint32_t>(v)) * 0x100000001b3u;
+    return static_cast<std::size_t>(h);
 }
 
 // Shapes other than capsules and terrain are built once at unit size and scaled by the model matrix.
@@ -102,8 +121,10 @@ bool ScalesWithModel(MeshShape s) {
 }  // namespace
 
 struct Renderer::Impl {
-    // The scene's program in its builds, by ProgramFor.
+    // The scene's program in its builds, by ProgramFor, and where each build keeps its uniforms:
+    // looking them up by name every frame costs the calling thread a hash of each name.
     GLuint programs[kBuilds] = {};
+    GLint uniforms[kBuilds][kUniforms] = {};
     GLuint skyProgram = 0;
     GLuint instanceVbo = 0;
     std::vector<Instance> instances;
@@ -172,6 +193,11 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
         if (kind & kGroundBuild) defines += "#define GROUND 1\n";
         d.programs[kind] =
             gl::LinkProgram((defines + gl::kVertexShader).c_str(), (defines + gl::kFragmentShader).c_str());
+        for (int u = 0; u < kUniforms; ++u)
+            d.uniforms[kind][u] = glGetUniformLocation(d.programs[kind], kUniformNames[u]);
+        glUseProgram(d.programs[kind]);
+        glUniform1i(glGetUniformLocation(d.programs[kind], "uNoise"), 0);
+        glUniform1i(glGetUniformLocation(d.programs[kind], "uGround"), 1);
     }
     glGenBuffers(1, &d.instanceVbo);
     d.skyProgram = gl::LinkProgram(gl::kSkyVertexShader, gl::kSkyFragmentShader);
@@ -247,19 +273,17 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     Color ambient = look ? look->ambient : Color{0.45f, 0.45f, 0.45f, 1};
     const float time = Time::time();
     Color haze = look ? look->haze : skyHorizon;
-    for (GLuint program : d.programs) {
-        glUseProgram(program);
-        auto at = [&](const char* name) { return glGetUniformLocation(program, name); };
-        glUniformMatrix4fv(at("uViewProjection"), 1, GL_FALSE, glm::value_ptr(vp));
-        glUniform3f(at("uLightDirection"), light.x, light.y, light.z);
-        glUniform3f(at("uLightColor"), lightColour.r, lightColour.g, lightColour.b);
-        glUniform3f(at("uAmbient"), ambient.r, ambient.g, ambient.b);
-        glUniform3f(at("uHaze"), haze.r, haze.g, haze.b);
-        glUniform1f(at("uHazeDistance"), look ? look->hazeDistance : 0.0f);
-        glUniform3f(at("uEye"), view.position.x, view.position.y, view.position.z);
-        glUniform1f(at("uTime"), std::fmod(time, 3600.0f));
-        glUniform1i(at("uNoise"), 0);
-        glUniform1i(at("uGround"), 1);
+    for (int build = 0; build < kBuilds; ++build) {
+        glUseProgram(d.programs[build]);
+        const GLint* at = d.uniforms[build];
+        glUniformMatrix4fv(at[kViewProjection], 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform3f(at[kLightDirection], light.x, light.y, light.z);
+        glUniform3f(at[kLightColor], lightColour.r, lightColour.g, lightColour.b);
+        glUniform3f(at[kAmbient], ambient.r, ambient.g, ambient.b);
+        glUniform3f(at[kHaze], haze.r, haze.g, haze.b);
+        glUniform1f(at[kHazeDistance], look ? look->hazeDistance : 0.0f);
+        glUniform3f(at[kEye], view.position.x, view.position.y, view.position.z);
+        glUniform1f(at[kTime], std::fmod(time, 3600.0f));
     }
     GLuint current = d.programs[kBuilds - 1];
     auto use = [&](int build) {
@@ -271,9 +295,10 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     auto bakeGround = [&](const MeshRenderer& r, const Matrix4x4& model, GpuMesh& mesh) {
         if (r.material->variation < 1 || r.material->transparent) return;
         const Color& c = r.material->color;
-        std::size_t key = HashOf(TerrainStamp(r), c.r, c.g, c.b, light.x, light.y, light.z, lightColour.r,
-                                 lightColour.g, lightColour.b, ambient.r, ambient.g, ambient.b,
-                                 r.material->emission, static_cast<float>(look ? look->seed : 1));
+        // MeshFor has just stamped the terrain's heights.
+        std::size_t key = HashOf(d.terrains[r.GetInstanceID()].stamp, c.r, c.g, c.b, light.x, light.y,
+                                 light.z, lightColour.r, lightColour.g, lightColour.b, ambient.r, ambient.g,
+                                 ambient.b, r.material->emission, static_cast<float>(look ? look->seed : 1));
         for (int k = 0; k < 16; ++k)
             key = HashOf(key, glm::value_ptr(model)[k]);
         if (mesh.ground && mesh.groundKey == key) return;
@@ -342,7 +367,16 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         return std::make_tuple(ProgramFor(*a.first, a.second), a.first->vao, Mirrored(a.second)) <
                std::make_tuple(ProgramFor(*b.first, b.second), b.first->vao, Mirrored(b.second));
     };
-    std::stable_sort(solid.begin(), solid.end(), byBuildAndMesh);
+    // Within one draw, nearer copies first: the rasteriser's depth test then spares the pixels they
+    // hide of the copies behind (a tree's crown is a cluster of one sphere).
+    auto depthOf = [&](const Instance& i) {
+        return glm::dot(Vector3(i.model[12], i.model[13], i.model[14]) - view.position, forward);
+    };
+    std::stable_sort(solid.begin(), solid.end(), [&](const auto& a, const auto& b) {
+        if (byBuildAndMesh(a, b)) return true;
+        if (byBuildAndMesh(b, a)) return false;
+        return depthOf(a.second) < depthOf(b.second);
+    });
     for (const auto& [mesh, instance] : solid)
         d.instances.push_back(instance);
     std::vector<std::pair<GpuMesh*, Instance>> patches;
@@ -397,7 +431,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
             use(build);
             if (build == kBakedGroundBuild) {
                 const glm::vec4& area = items[i].first->groundArea;
-                glUniform4f(glGetUniformLocation(current, "uGroundArea"), area.x, area.y, area.z, area.w);
+                glUniform4f(d.uniforms[build][kGroundArea], area.x, area.y, area.z, area.w);
                 glActiveTexture(GL_TEXTURE1);
                 glBindTexture(GL_TEXTURE_2D, items[i].first->ground);
                 glActiveTexture(GL_TEXTURE0);

@@ -16,12 +16,19 @@ layout(location = 11) in float aVariation;
 layout(location = 12) in float aSway;
 uniform mat4 uViewProjection;
 uniform float uTime;
+uniform vec3 uEye;
 out vec3 vNormal;
 // Constant over an instance: flat spares the rasteriser interpolating them.
 flat out vec4 vColor;
 flat out float vEmission;
 flat out float vVariation;
+#if defined(GROUND) || defined(BAKED)
 out vec3 vWorld;
+#else
+// A prop's triangles are small: its distance, for the haze, varies across one as good as linearly, and
+// each varying less spares the rasteriser's setup of every triangle on the calling thread.
+out float vDistance;
+#endif
 #ifdef BAKED
 // Where the baked ground's area starts (local x, z) and one over its size.
 uniform vec4 uGroundArea;
@@ -45,7 +52,11 @@ void main() {
         world.z += bend * 0.5 * sin(phase * 1.3 + 1.0);
     }
 #endif
+#if defined(GROUND) || defined(BAKED)
     vWorld = world.xyz;
+#else
+    vDistance = length(world.xyz - uEye);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -61,7 +72,11 @@ in vec3 vNormal;
 flat in vec4 vColor;
 flat in float vEmission;
 flat in float vVariation;
+#if defined(GROUND) || defined(BAKED)
 in vec3 vWorld;
+#else
+in float vDistance;
+#endif
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -104,7 +119,11 @@ void main() {
     colour *= light;
 #endif
     if (uHazeDistance > 0.0) {
+#if defined(GROUND) || defined(BAKED)
         float far = 1.0 - exp2(-length(vWorld - uEye) / uHazeDistance);
+#else
+        float far = 1.0 - exp2(-vDistance / uHazeDistance);
+#endif
         colour = mix(colour, uHaze, far * (1.0 - vEmission));
     }
     outColor = vec4(colour, vColor.a);

@@ -37,7 +37,7 @@ const char* kFragmentShader = R"(
 precision highp float;
 in vec3 vRay;
 uniform sampler2D uNoise;
-uniform sampler2D uHills;
+uniform highp usampler2D uHills;
 uniform sampler2D uClouds;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -57,15 +57,18 @@ void main() {
     float el = dir.y;
     float around = dir.z / (abs(dir.x) + abs(dir.z) + 1e-20);
     float u = (dir.x >= 0.0 ? 1.0 - around : 3.0 + around) * 0.25;
-    // Two fetches and a mix: filtering a float texture costs the rasteriser four fetches and
-    // their conversions. The strip's length is a power of two, wrapped by a mask: a remainder costs
-    // the rasteriser an integer division per pixel.
+    // One fetch holds a sample's three heights and the next one's, sixteen bits each, mixed here:
+    // filtering a float texture costs the rasteriser four fetches and their conversions. The strip's
+    // length is a power of two, wrapped by a mask: a remainder costs the rasteriser an integer
+    // division per pixel.
     int n = textureSize(uHills, 0).x;
     float at = u * float(n) - 0.5;
     float first = floor(at);
-    int i = int(first);
-    vec3 h = mix(texelFetch(uHills, ivec2(i & (n - 1), 0), 0).rgb, texelFetch(uHills, ivec2((i + 1) & (n - 1), 0), 0).rgb,
-                 at - first);
+    // highp: a fragment shader's integers are mediump unless told, sixteen bits.
+    highp uvec4 q = texelFetch(uHills, ivec2(int(first) & (n - 1), 0), 0);
+    const float unit = 1.0 / 65535.0;
+    vec3 h = mix(vec3(float(q.x & 0xffffu), float(q.x >> 16), float(q.y & 0xffffu)) * unit,
+                 vec3(float(q.y >> 16), float(q.z & 0xffffu), float(q.z >> 16)) * unit, at - first);
     // Each nearer layer of hills covers the farther ones and the sky; every layer's foot fades into
     // the haze.
     bool near = el < h.b, middle = el < h.g, hill = near || middle || el < h.r;
@@ -98,8 +101,18 @@ void main() {
     }
 #endif
     {
-        vec2 p = dir.xz / (el + 0.1) * 0.3 + uDrift;
-        float c = texture(uClouds, p * 0.21).r;
+        // Below the horizon the hills cover the sky: the floor keeps the lookup finite there.
+        vec2 p = dir.xz / max(el + 0.1, 0.02) * 0.3 + uDrift;
+        // Each texel holds itself and its three neighbours up and to the right: one fetch and a
+        // bilinear mix, where filtering would cost the rasteriser four fetches. Wrapped by a mask.
+        int size = textureSize(uClouds, 0).x;
+        vec2 at = p * (0.21 * float(size)) - 0.5;
+        vec2 first = floor(at), t = at - first;
+        // highp: mediump integers may be sixteen bits.
+        highp ivec2 texel = ivec2(first) & (size - 1);
+        vec4 q = texelFetch(uClouds, texel, 0);
+        vec2 row = mix(q.xz, q.yw, t.x);
+        float c = mix(row.x, row.y, t.y);
         float cover = smoothstep(uCloudEdge, uCloudEdge + 0.16, c) * smoothstep(0.0, 0.15, el);
         vec3 cloud = mix(uCloudColor * 0.72, uCloudColor, smoothstep(uCloudEdge, uCloudEdge + 0.3, c));
         sky = mix(sky, cloud, cover * 0.9);
@@ -107,6 +120,42 @@ void main() {
     outColor = vec4(hill ? land : sky, 1.0);
 }
 )";
+
+// Where the programs keep their uniforms, looked up once: by name it costs a hash each frame.
+enum Uniform {
+    kInverseViewProjection,
+    kEye,
+    kTop,
+    kHorizon,
+    kHaze,
+    kHill0,
+    kHill1,
+    kHill2,
+    kSunColor,
+    kCloudColor,
+    kSunDirection,
+    kSunCos,
+    kShade,
+    kCloudEdge,
+    kDrift,
+    kUniforms
+};
+constexpr const char* kUniformNames[kUniforms] = {"uInverseViewProjection",
+                                                  "uEye",
+                                                  "uTop",
+                                                  "uHorizon",
+                                                  "uHaze",
+                                                  "uHill[0]",
+                                                  "uHill[1]",
+                                                  "uHill[2]",
+                                                  "uSunColor",
+                                                  "uCloudColor",
+                                                  "uSunDirection",
+                                                  "uSunCos",
+                                                  "uShade",
+                                                  "uCloudEdge",
+                                                  "uDrift"};
+static_assert(kUniforms == SkyDrawer::kUniformCount);
 
 std::uint32_t Mix(std::uint32_t x) {
     x ^= x >> 16;
@@ -140,6 +189,7 @@ float Periodic2(std::uint32_t seed, float x, float y, std::uint32_t cells) {
 // slopes as fine as an even split of 2048 would.
 constexpr int kNoiseSize = 128, kHillSamples = 4096, kCloudSize = 512;
 static_assert((kHillSamples & (kHillSamples - 1)) == 0, "the sky shader wraps the hills by a mask");
+static_assert((kCloudSize & (kCloudSize - 1)) == 0, "the sky shader wraps the clouds by a mask");
 
 // The texture's value at `(u, v)` (one period is 0 to 1) as linear filtering reads it.
 float Filtered(const std::vector<float>& values, float u, float v) {
@@ -171,6 +221,14 @@ SkyDrawer::SkyDrawer() {
     const std::string version = "#version 300 es\n";
     programs_[0] = gl::LinkProgram(kVertexShader, (version + kFragmentShader).c_str());
     programs_[1] = gl::LinkProgram(kVertexShader, (version + "#define NIGHT 1\n" + kFragmentShader).c_str());
+    for (int k = 0; k < 2; ++k) {
+        for (int u = 0; u < kUniforms; ++u)
+            uniforms_[k][u] = glGetUniformLocation(programs_[k], kUniformNames[u]);
+        glUseProgram(programs_[k]);
+        glUniform1i(glGetUniformLocation(programs_[k], "uNoise"), 0);
+        glUniform1i(glGetUniformLocation(programs_[k], "uHills"), 1);
+        glUniform1i(glGetUniformLocation(programs_[k], "uClouds"), 2);
+    }
     const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -233,7 +291,7 @@ void SkyDrawer::Build(Textures& made, std::uint32_t seed) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     // The clouds' two sizes, the small one four times the large, summed as the noise texture reads
-    // them; half floats keep the soft edges free of steps.
+    // them.
     std::vector<float> read;
     read.reserve(texels.size());
     for (std::uint8_t v : texels)
@@ -246,10 +304,27 @@ void SkyDrawer::Build(Textures& made, std::uint32_t seed) {
             clouds[static_cast<std::size_t>(y * kCloudSize + x)] =
                 0.62f * Filtered(read, u, v) + 0.38f * Filtered(read, 4 * u + 0.37f, 4 * v + 0.37f);
         }
+    // Each texel with its neighbours to the right, above, and above and to the right, wrapping. Eight
+    // bits each: the shader mixes them with full-precision weights, so the soft edges stay free of
+    // steps.
+    std::vector<std::uint8_t> quads(clouds.size() * 4);
+    for (int y = 0; y < kCloudSize; ++y)
+        for (int x = 0; x < kCloudSize; ++x) {
+            auto at = [&](int i, int j) {
+                float c = clouds[static_cast<std::size_t>((j % kCloudSize) * kCloudSize + i % kCloudSize)];
+                return static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255));
+            };
+            std::uint8_t* q = &quads[static_cast<std::size_t>(y * kCloudSize + x) * 4];
+            q[0] = at(x, y);
+            q[1] = at(x + 1, y);
+            q[2] = at(x, y + 1);
+            q[3] = at(x + 1, y + 1);
+        }
     glBindTexture(GL_TEXTURE_2D, made.clouds);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R16F, kCloudSize, kCloudSize, 0, GL_RED, GL_FLOAT, clouds.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kCloudSize, kCloudSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 quads.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
@@ -259,7 +334,7 @@ void SkyDrawer::Build(Textures& made, std::uint32_t seed) {
         float base, amplitude;
     };
     constexpr Layer kLayers[3] = {{7, 0.035f, 0.15f}, {13, 0.015f, 0.1f}, {23, 0.0f, 0.065f}};
-    std::vector<float> strip(kHillSamples * 4, 1.0f);
+    std::vector<float> strip(kHillSamples * 3);
     for (int i = 0; i < kHillSamples; ++i)
         for (int k = 0; k < 3; ++k) {
             const Layer& layer = kLayers[k];
@@ -271,12 +346,25 @@ void SkyDrawer::Build(Textures& made, std::uint32_t seed) {
                     Periodic2(layerSeed + 1, t * static_cast<float>(layer.cells * 3), 0.5f, layer.cells * 3);
             // The nearest layer's ridge is broken by a line of trees.
             float trees = k == 2 ? 0.006f * Periodic2(layerSeed + 2, t * 600, 0.5f, 600) : 0.0f;
-            strip[static_cast<std::size_t>(i * 4 + k)] =
+            strip[static_cast<std::size_t>(i * 3 + k)] =
                 layer.base + layer.amplitude * ridge * ridge * 1.6f + trees;
         }
+    // Each texel: the sample's heights, then the next one's (wrapping), in sixteen-bit steps of the
+    // sky's height: eight bits would draw the slopes as stairs.
+    std::vector<std::uint32_t> packed(static_cast<std::size_t>(kHillSamples) * 4, 0);
+    auto step = [&](int i, int k) {
+        float h = strip[static_cast<std::size_t>((i % kHillSamples) * 3 + k)];
+        return static_cast<std::uint32_t>(std::lround(std::clamp(h, 0.0f, 1.0f) * 65535));
+    };
+    for (int i = 0; i < kHillSamples; ++i) {
+        std::uint32_t* t = &packed[static_cast<std::size_t>(i) * 4];
+        t[0] = step(i, 0) | step(i, 1) << 16;
+        t[1] = step(i, 2) | step(i + 1, 0) << 16;
+        t[2] = step(i + 1, 1) | step(i + 1, 2) << 16;
+    }
     glBindTexture(GL_TEXTURE_2D, made.hills);
-    // Floats: eight bits would draw the slopes as stairs.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kHillSamples, 1, 0, GL_RGBA, GL_FLOAT, strip.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32UI, kHillSamples, 1, 0, GL_RGBA_INTEGER, GL_UNSIGNED_INT,
+                 packed.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -300,47 +388,40 @@ GLuint SkyDrawer::NoiseTexture(std::uint32_t seed) {
 void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x4& viewProjection,
                      float time) {
     NoiseTexture(look.seed);
-    const GLuint program = programs_[look.night ? 1 : 0];
-    glUseProgram(program);
+    glUseProgram(programs_[look.night ? 1 : 0]);
+    const GLint* at = uniforms_[look.night ? 1 : 0];
     Matrix4x4 inverse = glm::inverse(viewProjection);
-    glUniformMatrix4fv(glGetUniformLocation(program, "uInverseViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(inverse));
-    glUniform3f(glGetUniformLocation(program, "uEye"), view.position.x, view.position.y, view.position.z);
-    auto colour = [&](const char* name, Color c) {
-        glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b);
-    };
-    colour("uTop", look.top);
-    colour("uHorizon", look.horizon);
-    colour("uHaze", look.haze);
-    colour("uHill[0]", look.hills[0]);
-    colour("uHill[1]", look.hills[1]);
-    colour("uHill[2]", look.hills[2]);
-    colour("uSunColor", look.sunColor);
-    colour("uCloudColor", look.cloudColor);
+    glUniformMatrix4fv(at[kInverseViewProjection], 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3f(at[kEye], view.position.x, view.position.y, view.position.z);
+    auto colour = [&](int uniform, Color c) { glUniform3f(at[uniform], c.r, c.g, c.b); };
+    colour(kTop, look.top);
+    colour(kHorizon, look.horizon);
+    colour(kHaze, look.haze);
+    colour(kHill0, look.hills[0]);
+    colour(kHill1, look.hills[1]);
+    colour(kHill2, look.hills[2]);
+    colour(kSunColor, look.sunColor);
+    colour(kCloudColor, look.cloudColor);
     Vector3 sun = Math::Normalized(look.sunDirection);
-    glUniform3f(glGetUniformLocation(program, "uSunDirection"), sun.x, sun.y, sun.z);
+    glUniform3f(at[kSunDirection], sun.x, sun.y, sun.z);
     const float sunCos = std::cos(look.sunSize * Math::kDeg2Rad);
-    glUniform1f(glGetUniformLocation(program, "uSunCos"), sunCos);
+    glUniform1f(at[kSunCos], sunCos);
     // A little up and aside of the moon.
     Vector3 side = Math::Normalized(glm::cross(sun, Vector3(0, 1, 0)));
     Vector3 shade = Math::Normalized(sun + (side * 0.7f + Vector3(0, 0.3f, 0)) * std::sqrt(2 * (1 - sunCos)));
-    glUniform3f(glGetUniformLocation(program, "uShade"), shade.x, shade.y, shade.z);
-    glUniform1f(glGetUniformLocation(program, "uCloudEdge"),
-                0.78f - 0.45f * std::clamp(look.cloudCover, 0.0f, 1.0f));
+    glUniform3f(at[kShade], shade.x, shade.y, shade.z);
+    glUniform1f(at[kCloudEdge], 0.78f - 0.45f * std::clamp(look.cloudCover, 0.0f, 1.0f));
     // Wrapped where both cloud sizes repeat whole tiles, so long games keep the lookups precise.
     auto wrap = [](double v) { return static_cast<float>(v - std::floor(v / 100) * 100); };
     Vector2 drift(wrap(static_cast<double>(look.wind.x) * time),
                   wrap(static_cast<double>(look.wind.y) * time));
-    glUniform2f(glGetUniformLocation(program, "uDrift"), drift.x, drift.y);
+    glUniform2f(at[kDrift], drift.x, drift.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, current_->noise);
-    glUniform1i(glGetUniformLocation(program, "uNoise"), 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, current_->hills);
-    glUniform1i(glGetUniformLocation(program, "uHills"), 1);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, current_->clouds);
-    glUniform1i(glGetUniformLocation(program, "uClouds"), 2);
     glDepthMask(GL_FALSE);
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

@@ -41,8 +41,13 @@ private:
     };
     static void Build(Textures& made, std::uint32_t seed);
 
-    // By day and by night.
+public:
+    static constexpr int kUniformCount = 15;
+
+private:
+    // By day and by night, and where each keeps its uniforms.
     GLuint programs_[2] = {0, 0};
+    GLint uniforms_[2][kUniformCount] = {};
     GLuint vao_ = 0, vbo_ = 0;
     Textures slots_[2];
     Textures* current_ = &slots_[0];

@@ -66,7 +66,10 @@ struct Vertex {
 struct Batch {
     Mode mode = kFlat;
     GLuint texture = 0;
-    GLsizei first = 0, count = 0;
+    std::vector<Vertex> vertices;
+    // What its vertices reach on screen.
+    Vector2 low{0}, high{0};
+    GLsizei first = 0;
 };
 
 struct UploadedTexture {
@@ -133,8 +136,14 @@ struct UiRenderer::Impl {
     std::uint64_t fontVersion = 0;
     const Font* uploadedFont = nullptr;
     std::unordered_map<std::uint64_t, UploadedTexture> textures;
+    // The graphic being added, in its mode and texture; then placed into a batch.
     std::vector<Vertex> vertices;
+    Mode mode = kFlat;
+    GLuint texture = 0;
+    // The frame's draws, the first `used` of them (the others keep their storage for later frames).
     std::vector<Batch> batches;
+    std::size_t used = 0;
+    std::vector<Vertex> all;
 
     // Turns with the object's rotation about its pivot; rectangles themselves stay axis-aligned.
     bool rotated = false;
@@ -160,10 +169,46 @@ struct UiRenderer::Impl {
         Emit(d, ud, c);
     }
 
-    // Starts a new batch when the mode changes or a sprite needs another texture.
-    void UseBatch(Mode mode, GLuint texture = 0) {
-        if (batches.empty() || batches.back().mode != mode || batches.back().texture != texture)
-            batches.push_back({mode, texture, static_cast<GLsizei>(vertices.size()), 0});
+    void UseBatch(Mode wanted, GLuint sprite = 0) {
+        mode = wanted;
+        texture = sprite;
+    }
+
+    // The graphic joins the last draw of its mode and texture unless a draw after that one reaches
+    // where it lies: it is drawn earlier, but over the same pixels in the same order. The HUD's
+    // panels and labels alternate, and each draw costs the rasteriser's calling thread.
+    void Place() {
+        if (vertices.empty()) return;
+        Vector2 low(vertices[0].x, vertices[0].y), high = low;
+        for (const Vertex& v : vertices) {
+            low = glm::min(low, Vector2(v.x, v.y));
+            high = glm::max(high, Vector2(v.x, v.y));
+        }
+        // A pixel of margin: graphics that only touch keep their order too.
+        low -= Vector2(1);
+        high += Vector2(1);
+        Batch* target = nullptr;
+        for (std::size_t i = used; i-- > 0;) {
+            Batch& b = batches[i];
+            if (b.mode == mode && b.texture == texture) {
+                target = &b;
+                break;
+            }
+            if (b.low.x < high.x && low.x < b.high.x && b.low.y < high.y && low.y < b.high.y) break;
+        }
+        if (!target) {
+            if (used == batches.size()) batches.emplace_back();
+            target = &batches[used++];
+            target->mode = mode;
+            target->texture = texture;
+            target->vertices.clear();
+            target->low = low;
+            target->high = high;
+        }
+        target->vertices.insert(target->vertices.end(), vertices.begin(), vertices.end());
+        target->low = glm::min(target->low, low);
+        target->high = glm::max(target->high, high);
+        vertices.clear();
     }
 
     GLuint TextureFor(const std::shared_ptr<const Texture2D>& texture) {
@@ -366,7 +411,7 @@ bool UiRenderer::HidesScene() {
 void UiRenderer::Draw(int width, int height) {
     Impl& d = *impl_;
     d.vertices.clear();
-    d.batches.clear();
+    d.used = 0;
     d.DropUnusedTextures();
     ++d.frame;
     Canvas::ForceUpdateCanvases();
@@ -381,13 +426,15 @@ void UiRenderer::Draw(int width, int height) {
         } else if (auto* text = dynamic_cast<Text*>(graphic); text && font) {
             d.AddText(*text, *font);
         }
+        d.Place();
     }
     d.DropUnusedTexts();
-    if (d.vertices.empty()) return;
-    for (std::size_t i = 0; i < d.batches.size(); ++i) {
-        GLsizei end =
-            i + 1 < d.batches.size() ? d.batches[i + 1].first : static_cast<GLsizei>(d.vertices.size());
-        d.batches[i].count = end - d.batches[i].first;
+    if (d.used == 0) return;
+    d.all.clear();
+    for (std::size_t i = 0; i < d.used; ++i) {
+        Batch& b = d.batches[i];
+        b.first = static_cast<GLsizei>(d.all.size());
+        d.all.insert(d.all.end(), b.vertices.begin(), b.vertices.end());
     }
     if (font) d.UploadFont(*font);
 
@@ -411,16 +458,16 @@ void UiRenderer::Draw(int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(d.vao);
     glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)),
-                 d.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.all.size() * sizeof(Vertex)), d.all.data(),
+                 GL_STREAM_DRAW);
     GLuint bound = 0, program = 0;
     glBindTexture(GL_TEXTURE_2D, 0);
-    for (const Batch& b : d.batches) {
-        if (b.count <= 0) continue;
+    for (std::size_t i = 0; i < d.used; ++i) {
+        const Batch& b = d.batches[i];
         if (d.programs[b.mode] != program) glUseProgram(program = d.programs[b.mode]);
         if (b.texture != bound) glBindTexture(GL_TEXTURE_2D, b.texture);
         bound = b.texture;
-        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        glDrawArrays(GL_TRIANGLES, b.first, static_cast<GLsizei>(b.vertices.size()));
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
