@@ -373,6 +373,7 @@ void Animator::RunIKPass() {
             if (!self) return;
         }
         inIKPass_ = false;
+        behaviours.clear();
         ikBehaviours_ = std::move(behaviours);
     }
     // The chest turns first: the arms hang from it, and the hands must meet their goals afterwards.
