@@ -26,11 +26,15 @@ void AnimationSystem::Remove(Animator& animator) {
 }
 
 void AnimationSystem::Update(float deltaSeconds) {
-    // Event handlers may enable or disable animators; walk a snapshot.
-    std::vector<Ref<Animator>> snapshot = animators_;
+    // Event handlers may enable or disable animators; walk a snapshot. Its memory is kept from frame
+    // to frame (a nested update finds it taken and makes its own).
+    std::vector<Ref<Animator>> snapshot = std::move(snapshot_);
+    snapshot.assign(animators_.begin(), animators_.end());
     for (const auto& animator : snapshot)
         if (animator && animator->isActiveAndEnabled()) animator->Advance(deltaSeconds);
     std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
+    snapshot.clear();
+    snapshot_ = std::move(snapshot);
 }
 
 }  // namespace engine

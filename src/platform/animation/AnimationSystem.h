@@ -26,6 +26,7 @@ private:
     Runtime& runtime_;
     int hook_;
     std::vector<Ref<Animator>> animators_;
+    std::vector<Ref<Animator>> snapshot_;
 };
 
 }  // namespace engine

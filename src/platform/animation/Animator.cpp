@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/animation/AnimationEventReceiver.h"
 #include "platform/animation/AnimationSystem.h"
@@ -23,6 +24,19 @@ constexpr double kMaxLoopPasses = 1000;
 
 std::string Quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Most bones hold the same pose frame after frame (a clip keys only a few). Writing it again would
+// mark the bone's whole subtree as moved, and everything that follows the bones would place itself
+// anew; a value equal to the last bit is left where it is. Rotations compare as the setter stores them.
+void PlaceBone(Transform& bone, Vector3 position, Quaternion rotation) {
+    if (!SameBits(bone.localPosition(), position)) bone.SetLocalPosition(position);
+    if (!SameBits(bone.localRotation(), glm::normalize(rotation))) bone.SetLocalRotation(rotation);
 }
 
 }  // namespace
@@ -305,10 +319,8 @@ void Animator::ApplyPose() {
         }
     }
     for (int b = 0; b < kHumanBoneCount; ++b) {
-        if (Transform* t = avatar.Get(static_cast<HumanBodyBones>(b))) {
-            t->SetLocalPosition(pose_.position[b]);
-            t->SetLocalRotation(pose_.rotation[b]);
-        }
+        if (Transform* t = avatar.Get(static_cast<HumanBodyBones>(b)))
+            PlaceBone(*t, pose_.position[b], pose_.rotation[b]);
     }
 }
 
@@ -348,9 +360,12 @@ void Animator::RunIKPass() {
     boneOverrides_.clear();
     for (int layer = 0; layer < layerCount(); ++layer) {
         if (!controller_->layers[layer].ikPass) continue;
-        std::vector<Ref<Behaviour>> behaviours;
-        for (auto* b : gameObject().GetComponents<Behaviour>())
-            behaviours.emplace_back(b);
+        // The list's memory is kept from frame to frame; a handler that advances this animator again
+        // finds it taken and makes its own.
+        std::vector<Ref<Behaviour>> behaviours = std::move(ikBehaviours_);
+        behaviours.clear();
+        for (const auto& c : gameObject().components())
+            if (auto* b = c->As<Behaviour>(); b && c->IsAlive()) behaviours.emplace_back(b);
         inIKPass_ = true;
         for (auto& b : behaviours) {
             if (Behaviour* h = b.get(); h && h->isActiveAndEnabled())
@@ -358,6 +373,8 @@ void Animator::RunIKPass() {
             if (!self) return;
         }
         inIKPass_ = false;
+        behaviours.clear();
+        ikBehaviours_ = std::move(behaviours);
     }
     // The chest turns first: the arms hang from it, and the hands must meet their goals afterwards.
     for (const auto& [bone, rotation] : boneOverrides_)

@@ -111,6 +111,7 @@ private:
     std::vector<const AnimationEvent*> pendingEvents_;
     std::array<Goal, 2> goals_;
     std::vector<std::pair<HumanBodyBones, Quaternion>> boneOverrides_;
+    std::vector<Ref<Behaviour>> ikBehaviours_;
     bool inIKPass_ = false;
     Pose pose_;
 };

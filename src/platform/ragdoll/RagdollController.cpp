@@ -29,11 +29,16 @@ void RagdollController::LateUpdate() {
 }
 
 void RagdollController::PartsFollowBones() {
-    for (const Muscle& m : muscles) {
+    followed_.resize(muscles.size());
+    for (std::size_t i = 0; i < muscles.size(); ++i) {
+        const Muscle& m = muscles[i];
         Transform* part = m.joint.get();
         Transform* bone = m.target.get();
         if (!part || !bone) continue;
+        Followed& f = followed_[i];
+        if (f.bone == bone->worldStamp() && f.part == part->worldStamp()) continue;
         part->SetPositionAndRotation(bone->position(), bone->rotation() * glm::inverse(m.targetOffset));
+        f = {bone->worldStamp(), part->worldStamp()};
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,13 @@ private:
     void PartsFollowBones();
     void BonesFollowParts();
 
+    // World stamps of each muscle's bone and part right after the part last followed it: while both
+    // hold, following again would write the very values the part already has.
+    struct Followed {
+        std::uint64_t bone = 0;
+        std::uint64_t part = 0;
+    };
+    std::vector<Followed> followed_;
     Mode mode_ = Mode::Kinematic;
     State state_ = State::Alive;
 };

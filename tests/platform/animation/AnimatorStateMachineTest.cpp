@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <functional>
+
 #include "HumanoidRig.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
@@ -136,6 +140,65 @@ TEST_F(AnimatorStateMachine, DisabledAnimatorHoldsItsPose) {
     animator->SetEnabled(true);
     world.RunFrames(1);
     EXPECT_GT(animator->GetNormalizedTime(0), before);
+}
+
+// Aim keys the arms with one key each, so its pose is the same every frame.
+TEST_F(AnimatorStateMachine, BonesWhosePoseDidNotChangeAreNotMarkedMoved) {
+    animator->SetBool("StartAim", true);
+    animator->Play("Aim");
+    world.RunFrames(2);
+    std::vector<std::pair<engine::Transform*, std::uint64_t>> bones;
+    for (int b = 0; b < engine::kHumanBoneCount; ++b)
+        if (auto* t = animator->GetBoneTransform(static_cast<HumanBodyBones>(b)))
+            bones.emplace_back(t, t->worldStamp());
+    world.RunFrames(3);
+    for (const auto& [bone, stamp] : bones)
+        EXPECT_EQ(bone->worldStamp(), stamp) << bone->gameObject().name();
+
+    animator->SetBool("StartAim", false);
+    animator->Play("Idle");  // keys the hips' position: the whole body moves
+    const std::uint64_t head = animator->GetBoneTransform(HumanBodyBones::Head)->worldStamp();
+    world.RunFrames(1);
+    EXPECT_NE(animator->GetBoneTransform(HumanBodyBones::Head)->worldStamp(), head);
+}
+
+TEST_F(AnimatorStateMachine, BoneMovedBySomethingElseIsPosedAgainToTheBit) {
+    using engine::Quaternion;
+    using engine::Transform;
+    using engine::Vector3;
+    struct Case {
+        const char* what;
+        HumanBodyBones bone;
+        std::function<void(Transform&)> disturb;
+        bool zeroX = false;  // the bone's rest x is +0, which the disturbance makes -0
+    };
+    const Case cases[] = {
+        {"a bone no clip keys, displaced", HumanBodyBones::Head,
+         [](Transform& t) { t.SetLocalPosition(t.localPosition() + Vector3(0, 0.2f, 0)); }},
+        {"a keyed bone, turned", HumanBodyBones::LeftUpperArm,
+         [](Transform& t) { t.SetLocalRotation(engine::Math::Euler(10, 20, 30) * t.localRotation()); }},
+        {"the sign of a zero", HumanBodyBones::Spine,
+         [](Transform& t) {
+             t.SetLocalPosition({-0.0f, t.localPosition().y, t.localPosition().z});
+         }},
+    };
+    animator->SetBool("StartAim", true);
+    animator->Play("Aim");
+    world.RunFrames(2);
+    for (const Case& c : cases) {
+        Transform& bone = *animator->GetBoneTransform(c.bone);
+        const Vector3 position = bone.localPosition();
+        const Quaternion rotation = bone.localRotation();
+        if (c.zeroX) {
+            ASSERT_TRUE(position.x == 0 && !std::signbit(position.x));
+        }
+        c.disturb(bone);
+        world.RunFrames(1);
+        const Vector3 nowPosition = bone.localPosition();
+        const Quaternion nowRotation = bone.localRotation();
+        EXPECT_EQ(std::memcmp(&position, &nowPosition, sizeof position), 0) << c.what;
+        EXPECT_EQ(std::memcmp(&rotation, &nowRotation, sizeof rotation), 0) << c.what;
+    }
 }
 
 }  // namespace

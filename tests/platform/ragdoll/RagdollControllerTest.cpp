@@ -214,4 +214,40 @@ TEST(RagdollBuild, RefusesAnAvatarWithoutItsLimbs) {
     EXPECT_TRUE(world.log.Contains("the avatar of 'Stick' has no Spine bone"));
 }
 
+// The test clip Aim holds the arms still, and nothing keys the hips or legs.
+TEST_F(Ragdoll, KinematicPartsWhoseBonesStayStillAreNotPlacedAgain) {
+    animator->SetBool("StartAim", true);
+    animator->Play("Aim");
+    world.RunFrames(3);
+    std::vector<std::uint64_t> stamps;
+    for (const Muscle& m : ragdoll->muscles)
+        stamps.push_back(m.joint->worldStamp());
+    world.RunFrames(3);
+    for (std::size_t i = 0; i < stamps.size(); ++i)
+        EXPECT_EQ(ragdoll->muscles[i].joint->worldStamp(), stamps[i])
+            << engine::HumanBodyBoneName(ragdoll->muscles[i].bone);
+    ExpectPartsOnBones(1e-5f);
+}
+
+TEST_F(Ragdoll, KinematicPartMovedBySomethingElseReturnsToItsStillBone) {
+    animator->SetBool("StartAim", true);
+    animator->Play("Aim");
+    world.RunFrames(3);
+    const Muscle& muscle = ragdoll->muscles.back();
+    struct Case {
+        const char* what;
+        Transform* moved;
+    };
+    const Case cases[] = {
+        {"the part itself", muscle.joint.get()},
+        {"the object holding every part", muscle.joint->parent()},
+    };
+    for (const Case& c : cases) {
+        c.moved->SetPosition(c.moved->position() + Vector3(0.3f, 0.1f, -0.2f));
+        world.RunFrames(1);
+        SCOPED_TRACE(c.what);
+        ExpectPartsOnBones(1e-4f);
+    }
+}
+
 }  // namespace
