@@ -17,6 +17,8 @@ public:
 
     Camera();
     ~Camera() override;
+    Camera(const Camera&) = delete;
+    Camera& operator=(const Camera&) = delete;
 
     /// The enabled camera on an active object tagged "MainCamera" (the first made), else the first
     /// enabled camera; nullptr when there is none.
