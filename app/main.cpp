@@ -13,6 +13,7 @@
 #include "content/boot/BuildList.h"
 #include "content/boot/GameContent.h"
 #include "content/older_framework/OlderFrameworkScenes.h"
+#include "content/sounds/GameSounds.h"
 #include "platform/core/Failure.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Random.h"
@@ -96,6 +97,7 @@ int Main(int argc, char* argv[]) {
                                      font->Prepare(kPrintableAscii);
                                  return content;
                              });
+    if (!options.olderFramework && !options.printSave) content::StartMakingGameSounds();
 
     engine::Runtime runtime;
     if (options.debug) engine::Application::SetIsDebugBuild(true);

@@ -112,8 +112,8 @@ void CompareWithFullPass() {
     }
     std::sort(ratios.begin(), ratios.end());
     std::printf(
-        "layout of an unchanged canvas of 256 graphics, frame's check / full pass: ratio min %.2fx, median "
-        "%.2fx over %zu interleaved rounds\n",
+        "layout of an unchanged canvas of 256 graphics, frame's check / full pass: ratio min %.4fx, median "
+        "%.4fx over %zu interleaved rounds\n",
         ratios.front(), ratios[ratios.size() / 2], ratios.size());
 }
 

@@ -44,7 +44,8 @@ void EnemyMarker::LateUpdate() {
     if (engine::Text* text = _distanceText.get()) {
         engine::Transform* from = _from.get();
         float metres = from ? glm::length(feet - from->position()) : 0;
-        text->text = engine::NumberText::FormatFixed(metres, 0) + " m";
+        _distanceLabel.Show(*text, metres,
+                            [](float m) { return engine::NumberText::FormatFixed(m, 0) + " m"; });
     }
     if (_byTarget) {
         // Under the feet: the flight to the enemy passes over its head.

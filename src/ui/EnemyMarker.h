@@ -6,6 +6,7 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/NumberLabel.h"
 
 class Health;
 
@@ -44,4 +45,5 @@ private:
     void Point(engine::Vector2 direction);
 
     bool _byTarget = false;
+    NumberLabel _distanceLabel;
 };

@@ -57,9 +57,11 @@ void InGameWindow::Start() {
 void InGameWindow::Update() {
     Archer* archer = PlayerArcher();
     if (!archer) return;
-    if (_archerInfoPowerText) _archerInfoPowerText->text = Percent(archer->AttackPower());
-    if (_archerInfoAngleText)
-        _archerInfoAngleText->text = engine::NumberText::FormatFixed(archer->AttackAngle(), 0);
+    if (engine::Text* text = _archerInfoPowerText.get())
+        _powerLabel.Show(*text, archer->AttackPower(), Percent);
+    if (engine::Text* text = _archerInfoAngleText.get())
+        _angleLabel.Show(*text, archer->AttackAngle(),
+                         [](float a) { return engine::NumberText::FormatFixed(a, 0); });
 }
 
 // --- health ---------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
 #include "ui/ArrowButton.h"
+#include "ui/NumberLabel.h"
 
 class Health;
 
@@ -74,6 +75,7 @@ private:
     void RefreshEnemyHP();
     engine::Routine TurnBanner_c();
 
+    NumberLabel _powerLabel, _angleLabel;
     engine::Vector3 _arrowPanelStartPosition{0};
     bool _arrowPanelInitialized = false;
     std::map<ArrowType, engine::Ref<ArrowButton>> _spawnedArrowButtons;

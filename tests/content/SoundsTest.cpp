@@ -56,6 +56,21 @@ TEST(GameSounds, EveryEffectStrikesAtOnceAndDiesAwayWithoutAClick) {
     }
 }
 
+// The game starts the worker at launch and asks for a clip at once, maybe before it is made: each
+// clip is the one made on the spot, bit for bit, and stays the same clip.
+TEST(GameSounds, ClipsMadeOnTheWorkerAreTheOnesMadeOnTheSpot) {
+    content::StartMakingGameSounds();
+    content::StartMakingGameSounds();
+    for (int i = content::kGameSoundCount - 1; i >= 0; --i) {
+        auto sound = static_cast<GameSound>(i);
+        auto clip = content::GameSoundClip(sound);
+        ASSERT_NE(clip, nullptr);
+        SCOPED_TRACE(clip->name());
+        EXPECT_EQ(clip->samples(), content::SynthesiseGameSound(sound)->samples());
+        EXPECT_EQ(content::GameSoundClip(sound), clip);
+    }
+}
+
 TEST(GameSounds, TheBowsCreakLoopsWithoutASeam) {
     auto clip = content::GameSoundClip(GameSound::BowDraw);
     const auto& s = clip->samples();

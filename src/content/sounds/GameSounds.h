@@ -33,7 +33,10 @@ inline constexpr int kGameSoundCount = static_cast<int>(GameSound::NoMoney) + 1;
 /// Mono clips at this rate.
 inline constexpr int kSoundFrequency = 44100;
 
-/// The clip of `sound`, made on first use. Main thread only.
+/// Starts making every clip on a worker thread, which the process joins as it exits; GameSoundClip
+/// then waits only for a clip not made yet. Main thread only; later calls do nothing.
+void StartMakingGameSounds();
+/// The clip of `sound`, made on first use (or by the worker). Main thread only.
 std::shared_ptr<const engine::AudioClip> GameSoundClip(GameSound sound);
 /// Synthesises the clip afresh (tests compare runs with it).
 std::shared_ptr<const engine::AudioClip> SynthesiseGameSound(GameSound sound);

@@ -2,6 +2,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "content/sounds/GameSounds.h"
@@ -386,10 +388,46 @@ std::shared_ptr<const engine::AudioClip> SynthesiseGameSound(GameSound sound) {
     return nullptr;
 }
 
+namespace {
+
+using Clip = std::shared_ptr<const engine::AudioClip>;
+
+// Every clip made once on a worker, the first ones a session plays first.
+struct Maker {
+    std::array<std::promise<Clip>, kGameSoundCount> promises;
+    std::array<std::shared_future<Clip>, kGameSoundCount> clips;
+    std::thread worker;
+
+    Maker() {
+        for (std::size_t i = 0; i < promises.size(); ++i)
+            clips[i] = promises[i].get_future().share();
+        worker = std::thread([this] {
+            auto make = [this](GameSound sound) {
+                promises[static_cast<std::size_t>(sound)].set_value(SynthesiseGameSound(sound));
+            };
+            make(GameSound::Click);
+            for (int i = 0; i < kGameSoundCount; ++i)
+                if (static_cast<GameSound>(i) != GameSound::Click) make(static_cast<GameSound>(i));
+        });
+    }
+    ~Maker() { worker.join(); }
+};
+
+Maker* maker = nullptr;
+
+}  // namespace
+
+void StartMakingGameSounds() {
+    if (maker) return;
+    static Maker made;
+    maker = &made;
+}
+
 std::shared_ptr<const engine::AudioClip> GameSoundClip(GameSound sound) {
-    static std::array<std::shared_ptr<const engine::AudioClip>, kGameSoundCount> made;
+    static std::array<Clip, kGameSoundCount> made;
     auto& clip = made[static_cast<std::size_t>(sound)];
-    if (!clip) clip = SynthesiseGameSound(sound);
+    if (!clip)
+        clip = maker ? maker->clips[static_cast<std::size_t>(sound)].get() : SynthesiseGameSound(sound);
     return clip;
 }
 

@@ -15,6 +15,11 @@ public:
     bool orthographic = false;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
 
+    Camera();
+    ~Camera() override;
+    Camera(const Camera&) = delete;
+    Camera& operator=(const Camera&) = delete;
+
     /// The enabled camera on an active object tagged "MainCamera" (the first made), else the first
     /// enabled camera; nullptr when there is none.
     static Camera* main();

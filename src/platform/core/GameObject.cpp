@@ -7,7 +7,10 @@ namespace engine {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Components go after this body, the Transform first.
+    freeing_ = true;
+}
 
 GameObject* GameObject::Create(std::string name) {
     Runtime& runtime = Runtime::Current();
@@ -38,6 +41,9 @@ Scene GameObject::scene() const {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    // Before the hooks, which may destroy this object.
+    Transform* parent = transform_->parent();
+    if (!parent || parent->gameObject().activeInHierarchy_) transform_->MarkLayoutChanged();
     Runtime::Current().RefreshActive(*this);
 }
 
@@ -45,9 +51,14 @@ void GameObject::Attach(std::unique_ptr<Component> component, unsigned frameHook
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
+    NoteLayoutChange();
     Runtime::Current().RegisterComponent(raw);
     if (auto* behaviour = dynamic_cast<Behaviour*>(raw))
         Runtime::Current().RegisterBehaviour(behaviour, frameHooks);
+}
+
+void GameObject::NoteLayoutChange() {
+    if (!freeing_ && activeInHierarchy_) transform_->MarkLayoutChanged();
 }
 
 }  // namespace engine

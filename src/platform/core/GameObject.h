@@ -98,8 +98,13 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// For a layout component leaving or changing: marks this object's layout changed (see
+    /// Transform::MarkLayoutChanged) when it is active and not being freed.
+    void NoteLayoutChange();
     /// True from the moment Destroy was requested.
     bool destroyRequested() const { return destroyRequested_; }
+    /// True while the runtime takes it apart (its OnDisable and OnDestroy hooks are running).
+    bool destroying() const { return destroying_; }
 
 private:
     friend class Runtime;
@@ -138,6 +143,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool destroying_ = false;
+    bool freeing_ = false;
     int sceneHandle_ = 0;
     std::size_t listIndex_ = 0;
     Transform* transform_ = nullptr;

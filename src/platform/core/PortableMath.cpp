@@ -98,6 +98,24 @@ void SinCosDouble(double x, double* sine, double* cosine) {
     }
 }
 
+// The sine (or with `cosine` the cosine) of a finite x: what SinCosDouble gives, from the one kernel
+// the quadrant needs.
+double SinOrCosDouble(double x, bool cosine) {
+    std::int64_t quadrant = 0;
+    double r = Reduce(x, &quadrant);
+    // cos x = sin(x + pi/2): one quadrant further on.
+    switch ((quadrant + (cosine ? 1 : 0)) & 3) {
+        case 0:
+            return SinKernel(r);
+        case 1:
+            return CosKernel(r);
+        case 2:
+            return -SinKernel(r);
+        default:
+            return -CosKernel(r);
+    }
+}
+
 // Reduce needs the quadrant inside int64. Floats beyond 2^62 (no game angle comes near) are first
 // taken modulo a double's 2 pi, exactly; that is a nearby argument, not the float's own.
 double Reducible(double x) {
@@ -215,21 +233,24 @@ double PowDouble(double x, double y) {
 float Sin(float x) {
     if (IsNaN(x) || IsInf(x)) return static_cast<float>(kNaN);
     if (x == 0) return x;  // keeps the sign of zero
-    double s = 0, c = 0;
-    SinCosDouble(Reducible(x), &s, &c);
-    return static_cast<float>(s);
+    return static_cast<float>(SinOrCosDouble(Reducible(x), false));
 }
 
 float Cos(float x) {
     if (IsNaN(x) || IsInf(x)) return static_cast<float>(kNaN);
-    double s = 0, c = 0;
-    SinCosDouble(Reducible(x), &s, &c);
-    return static_cast<float>(c);
+    if (x == 0) return 1;  // what the kernel gives for either zero, often asked of by Euler angles
+    return static_cast<float>(SinOrCosDouble(Reducible(x), true));
 }
 
 void SinCos(float x, float* sine, float* cosine) {
-    *sine = Sin(x);
-    *cosine = Cos(x);
+    if (IsNaN(x) || IsInf(x)) {
+        *sine = *cosine = static_cast<float>(kNaN);
+        return;
+    }
+    double s = 0, c = 0;
+    SinCosDouble(Reducible(x), &s, &c);
+    *sine = x == 0 ? x : static_cast<float>(s);  // keeps the sign of zero, as Sin does
+    *cosine = static_cast<float>(c);
 }
 
 float Tan(float x) {

@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -17,9 +18,35 @@ void Transform::SetLocalEulerAngles(Vector3 degrees) {
 }
 
 void Transform::InvalidateTree() {
+    if (layoutParent_ != parent_) {
+        if (layoutParent_ && layoutParent_->gameObject().activeInHierarchy())
+            layoutParent_->MarkLayoutChanged();
+        layoutParent_ = parent_;
+    }
     dirty_ = kAll;
     for (Transform* child : children_)
         child->Invalidate();
+}
+
+void Transform::MarkLayoutChanged() {
+    layoutEpochMarked_ = true;
+    layoutStamp_ = layoutEpoch_;
+    for (Transform* t = parent_; t && t->layoutStamp_ != layoutEpoch_; t = t->parent_)
+        t->layoutStamp_ = layoutEpoch_;
+}
+
+std::uint64_t Transform::LayoutCheckpoint() {
+    if (layoutEpochMarked_) {
+        ++layoutEpoch_;
+        layoutEpochMarked_ = false;
+    }
+    return layoutEpoch_;
+}
+
+void Transform::NotePlaced(Vector3 before, Vector3 after) {
+    // Compared bit for bit, as a layout pass's own check would see them.
+    if (std::memcmp(&before, &after, 2 * sizeof(float)) == 0) return;
+    if (gameObject().activeInHierarchy()) MarkLayoutChanged();
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
@@ -62,8 +89,10 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
+    Vector3 before = localPosition_;
     localPosition_ = parent_ ? Vector3(parent_->worldToLocalMatrix() * Vector4(p, 1.0f)) : p;
     Invalidate();
+    if (layoutStamp_ != layoutEpoch_) NotePlaced(before, localPosition_);
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -155,6 +184,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     ++hierarchyChanges_;
+    // Whatever the states, so that every stamped object's parent is stamped too.
+    MarkLayoutChanged();
     InvalidateTree();
     if (worldPositionStays) {
         SetPosition(p);
@@ -191,6 +222,7 @@ void Transform::SetSiblingIndex(int index) {
     std::erase(siblings, this);
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    if (parent_->gameObject().activeInHierarchy()) parent_->MarkLayoutChanged();
 }
 
 void Transform::SetAsLastSibling() {

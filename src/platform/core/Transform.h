@@ -20,16 +20,20 @@ public:
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
     void SetLocalPosition(Vector3 p) {
+        Vector3 before = localPosition_;
         localPosition_ = p;
         Invalidate();
+        if (layoutStamp_ != layoutEpoch_) NotePlaced(before, p);
     }
     void SetLocalRotation(Quaternion q) {
         localRotation_ = glm::normalize(q);
         Invalidate();
     }
     void SetLocalScale(Vector3 s) {
+        Vector3 before = localScale_;
         localScale_ = s;
         Invalidate();
+        if (layoutStamp_ != layoutEpoch_) NotePlaced(before, s);
     }
     Vector3 localEulerAngles() const;
     void SetLocalEulerAngles(Vector3 degrees);
@@ -83,6 +87,14 @@ public:
     /// equal counts mean every parent chain is as it was.
     static std::uint64_t hierarchyChanges() { return hierarchyChanges_; }
 
+    /// Layout marks: what a user-interface layout reads of an active object (its place in the hierarchy,
+    /// local x and y of position and scale, its layout components) stamps it and its ancestors when it
+    /// changes. A reader takes a LayoutCheckpoint and later asks whether a subtree's root was marked
+    /// since; readers never clear marks, so any number of them may watch overlapping subtrees.
+    void MarkLayoutChanged();
+    bool LayoutChangedSince(std::uint64_t checkpoint) const { return layoutStamp_ >= checkpoint; }
+    static std::uint64_t LayoutCheckpoint();
+
 private:
     friend class GameObject;
     friend class Runtime;
@@ -95,6 +107,7 @@ private:
         if (dirty_ != kAll) InvalidateTree();
     }
     void InvalidateTree();
+    void NotePlaced(Vector3 before, Vector3 after);
 
     Vector3 localPosition_{0};
     Quaternion localRotation_{1, 0, 0, 0};
@@ -102,6 +115,12 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     static inline std::uint64_t hierarchyChanges_ = 0;
+    // A stamp equal to the epoch is also on every ancestor, so marking stops at the first one stamped.
+    std::uint64_t layoutStamp_ = 0;
+    static inline std::uint64_t layoutEpoch_ = 1;
+    static inline bool layoutEpochMarked_ = false;
+    // The parent last marked for: the runtime takes a destroyed object out of its parent directly.
+    Transform* layoutParent_ = nullptr;
     mutable std::uint8_t dirty_ = kAll;
     mutable std::uint64_t stamp_ = 0;
     mutable Matrix4x4 world_{1};

@@ -57,11 +57,13 @@ RectTransform::Frame Canvas::DriveRoot(RectTransform& rect) {
     Vector3 centre(screen * 0.5f, 0.0f);
     if (t.position() != centre) t.SetPosition(centre);
     if (t.localScale() != Vector3(s, s, 1)) t.SetLocalScale(Vector3(s, s, 1));
+    RectTransform::Fields before = rect.fields();
     rect.anchorMin_ = rect.anchorMax_ = Vector2(0);
     rect.pivot_ = Vector2(0.5f);
     rect.sizeDelta_ = size;
     rect.anchoredPosition_ = screen * 0.5f;
     rect.syncedLocal_ = Vector2(t.localPosition());
+    rect.NoteChange(before);
     return {screen * 0.5f, Vector2(s), Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}};
 }
 

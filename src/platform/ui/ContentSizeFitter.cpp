@@ -5,6 +5,10 @@
 
 namespace engine {
 
+ContentSizeFitter::~ContentSizeFitter() {
+    gameObject().NoteLayoutChange();
+}
+
 void ContentSizeFitter::Fit() {
     auto* group = GetComponent<LayoutGroup>();
     if (!group) return;

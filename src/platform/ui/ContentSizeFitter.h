@@ -14,6 +14,8 @@ public:
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
 
+    ~ContentSizeFitter() override;
+
     /// Resizes now (nothing without a layout group).
     void Fit();
 };

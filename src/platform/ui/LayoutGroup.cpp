@@ -7,6 +7,10 @@
 
 namespace engine {
 
+LayoutGroup::~LayoutGroup() {
+    gameObject().NoteLayoutChange();
+}
+
 std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const {
     std::vector<RectTransform*> out;
     for (Transform* child : transform().children())

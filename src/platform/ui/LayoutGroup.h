@@ -29,6 +29,8 @@ public:
     /// Places the children last to first.
     bool reverseArrangement = false;
 
+    ~LayoutGroup() override;
+
     /// Places the children now.
     void Arrange();
     /// The smallest size holding the children at their sizes with padding and spacing (canvas units).

@@ -1,7 +1,6 @@
 #include "platform/ui/LayoutRebuilder.h"
 
 #include <cstring>
-#include <typeinfo>
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -58,100 +57,74 @@ void LayoutRebuilder::RebuildNow(RectTransform& root) {
         if (auto* rect = object->GetComponent<RectTransform>()) RectTransform::FrameOf(rect->transform());
 }
 
-void LayoutWatch::Take(RectTransform& root, float scaleFactor, const Record& previous, Record& out) {
-    out.words.clear();
-    out.components.clear();
-    out.types.clear();
-    out.kinds.clear();
-    Writer w{out.words};
+void LayoutWatch::CollectLayouts(RectTransform& root) {
+    groups_.clear();
+    fitters_.clear();
+    std::vector<GameObject*> stack{&root.gameObject()};
+    while (!stack.empty()) {
+        GameObject& object = *stack.back();
+        stack.pop_back();
+        if (!object.activeInHierarchy()) continue;
+        for (const auto& owned : object.components()) {
+            if (!owned->IsAlive()) continue;
+            if (auto* group = owned->As<LayoutGroup>()) groups_.emplace_back(group);
+            if (auto* fitter = owned->As<ContentSizeFitter>()) fitters_.emplace_back(fitter);
+        }
+        const auto& children = object.transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
+    }
+}
+
+void LayoutWatch::Poll(RectTransform& root, float scaleFactor, std::vector<std::uint32_t>& out) const {
+    out.clear();
+    Writer w{out};
     w.Put(static_cast<std::uint32_t>(Screen::width()));
     w.Put(static_cast<std::uint32_t>(Screen::height()));
     w.Put(scaleFactor);
     Vector3 place = root.transform().position();
     w.Put(Vector2(place));
     w.Put(place.z);
-    // Depth first without recursion, in child order as the pass walks.
-    std::vector<GameObject*> stack{&root.gameObject()};
-    while (!stack.empty()) {
-        GameObject& object = *stack.back();
-        stack.pop_back();
-        if (!object.activeInHierarchy()) continue;
-        Transform& t = object.transform();
-        w.Put(&object);
-        w.Put(t.parent());
-        w.Put(Vector2(t.localPosition()));
-        w.Put(Vector2(t.localScale()));
-        w.Put(static_cast<std::uint32_t>(object.components().size()));
-        for (const auto& owned : object.components()) {
-            const Component* c = owned.get();
-            const std::type_info* type = &typeid(*c);
-            w.Put(c);
-            w.Put(type);
-            std::size_t i = out.components.size();
-            // A component seen at this place before keeps its kind; only new ones are looked at.
-            Kind kind = Kind::Other;
-            if (i < previous.components.size() && previous.components[i] == c && previous.types[i] == type) {
-                kind = previous.kinds[i];
-            } else if (dynamic_cast<const RectTransform*>(c)) {
-                kind = Kind::Rect;
-            } else if (dynamic_cast<const LayoutGroup*>(c)) {
-                kind = Kind::Group;
-            } else if (dynamic_cast<const ContentSizeFitter*>(c)) {
-                kind = Kind::Fitter;
-            }
-            out.components.push_back(c);
-            out.types.push_back(type);
-            out.kinds.push_back(kind);
-            switch (kind) {
-                case Kind::Other:
-                    break;
-                case Kind::Rect: {
-                    const auto& r = static_cast<const RectTransform&>(*c);
-                    w.Put(r.anchorMin_);
-                    w.Put(r.anchorMax_);
-                    w.Put(r.pivot_);
-                    w.Put(r.anchoredPosition_);
-                    w.Put(r.sizeDelta_);
-                    w.Put(r.syncedLocal_);
-                    break;
-                }
-                case Kind::Group: {
-                    const auto& g = static_cast<const LayoutGroup&>(*c);
-                    w.Put(g.enabled());
-                    w.Put(g.padding.left);
-                    w.Put(g.padding.right);
-                    w.Put(g.padding.top);
-                    w.Put(g.padding.bottom);
-                    w.Put(g.spacing);
-                    w.Put(static_cast<std::uint32_t>(g.childAlignment));
-                    w.Put(g.childControlWidth);
-                    w.Put(g.childControlHeight);
-                    w.Put(g.childForceExpandWidth);
-                    w.Put(g.childForceExpandHeight);
-                    w.Put(g.reverseArrangement);
-                    break;
-                }
-                case Kind::Fitter: {
-                    const auto& f = static_cast<const ContentSizeFitter&>(*c);
-                    w.Put(f.enabled());
-                    w.Put(static_cast<std::uint32_t>(f.horizontalFit));
-                    w.Put(static_cast<std::uint32_t>(f.verticalFit));
-                    break;
-                }
-            }
-        }
-        const auto& children = t.children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(&(*it)->gameObject());
+    w.Put(root.gameObject().activeInHierarchy());
+    for (const auto& ref : groups_) {
+        const LayoutGroup* g = ref.get();
+        w.Put(g);
+        if (!g) continue;
+        w.Put(g->enabled());
+        w.Put(g->padding.left);
+        w.Put(g->padding.right);
+        w.Put(g->padding.top);
+        w.Put(g->padding.bottom);
+        w.Put(g->spacing);
+        w.Put(static_cast<std::uint32_t>(g->childAlignment));
+        w.Put(g->childControlWidth);
+        w.Put(g->childControlHeight);
+        w.Put(g->childForceExpandWidth);
+        w.Put(g->childForceExpandHeight);
+        w.Put(g->reverseArrangement);
+    }
+    for (const auto& ref : fitters_) {
+        const ContentSizeFitter* f = ref.get();
+        w.Put(f);
+        if (!f) continue;
+        w.Put(f->enabled());
+        w.Put(static_cast<std::uint32_t>(f->horizontalFit));
+        w.Put(static_cast<std::uint32_t>(f->verticalFit));
     }
 }
 
 bool LayoutWatch::RebuildIfChanged(RectTransform& root, float scaleFactor) {
-    Take(root, scaleFactor, last_, now_);
-    if (settled_ && now_.words == last_.words) return false;
+    Poll(root, scaleFactor, now_);
+    bool changed = root.transform().LayoutChangedSince(since_) || now_ != last_;
+    if (settled_ && !changed) return false;
+    std::uint64_t start = Transform::LayoutCheckpoint();
     LayoutRebuilder::RebuildNow(root);
-    Take(root, scaleFactor, now_, last_);
-    settled_ = last_.words == now_.words;
+    Poll(root, scaleFactor, last_);
+    bool moved = root.transform().LayoutChangedSince(start) || last_ != now_;
+    CollectLayouts(root);
+    Poll(root, scaleFactor, last_);
+    since_ = Transform::LayoutCheckpoint();
+    settled_ = !moved;
     return true;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <typeinfo>
 #include <vector>
+
+#include "platform/core/Object.h"
 
 namespace engine {
 
-class Component;
+class ContentSizeFitter;
+class LayoutGroup;
 class RectTransform;
 
 /// Immediate layout of one user-interface subtree.
@@ -19,27 +21,26 @@ public:
 
 /// Runs LayoutRebuilder::RebuildNow on one subtree only when something it reads changed since the last
 /// pass: the active objects in order with their parents and components, every transform's local
-/// position and scale, every rectangle's anchors, pivot, position and size, the fields of the layout
-/// groups and size fitters and whether they are enabled, the screen's size and the canvas's scale and
-/// place. A pass that still moved something is run again the next time, so a layout that settles over
-/// several passes gets them all, as it would if every pass ran.
+/// position and scale, every rectangle's anchors, pivot, position and size (all seen through the
+/// Transform's layout marks), the fields of the layout groups and size fitters and whether they are
+/// enabled, the screen's size and the canvas's scale and place (looked at on each call). A pass that
+/// still moved something is run again the next time, so a layout that settles over several passes gets
+/// them all, as it would if every pass ran.
 class LayoutWatch {
 public:
     /// Whether a pass ran.
     bool RebuildIfChanged(RectTransform& root, float scaleFactor);
 
 private:
-    enum class Kind : std::uint8_t { Other, Rect, Group, Fitter };
-    struct Record {
-        std::vector<std::uint32_t> words;
-        std::vector<const Component*> components;
-        std::vector<const std::type_info*> types;
-        std::vector<Kind> kinds;
-    };
-    // Writes what the pass reads into `out`, reusing `previous` to tell the components' kinds apart.
-    static void Take(RectTransform& root, float scaleFactor, const Record& previous, Record& out);
+    // Writes what the marks do not see into `out`, the groups and fitters being those of the last pass.
+    void Poll(RectTransform& root, float scaleFactor, std::vector<std::uint32_t>& out) const;
+    // The groups and fitters on the active objects under `root`, in the pass's order.
+    void CollectLayouts(RectTransform& root);
 
-    Record last_, now_;
+    std::vector<Ref<LayoutGroup>> groups_;
+    std::vector<Ref<ContentSizeFitter>> fitters_;
+    std::vector<std::uint32_t> last_, now_;
+    std::uint64_t since_ = 0;
     bool settled_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/core/Transform.h"
@@ -31,61 +32,78 @@ Vector2 RectTransform::anchoredPosition() {
 }
 
 void RectTransform::SetAnchorMin(Vector2 anchor) {
+    Fields before = fields();
     Resolve();
     anchorMin_ = anchor;
     Resolve();
+    NoteChange(before);
 }
 
 void RectTransform::SetAnchorMax(Vector2 anchor) {
+    Fields before = fields();
     Resolve();
     anchorMax_ = anchor;
     Resolve();
+    NoteChange(before);
 }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    Fields before = fields();
     Resolve();
     anchorMin_ = min;
     anchorMax_ = max;
     Resolve();
+    NoteChange(before);
 }
 
 void RectTransform::SetPivot(Vector2 pivot) {
+    Fields before = fields();
     Resolve();
     pivot_ = pivot;
     Resolve();
+    NoteChange(before);
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
+    Fields before = fields();
     Resolve();  // takes over a local position written since, so it cannot override this one later
     anchoredPosition_ = position;
     Resolve();
+    NoteChange(before);
 }
 
 void RectTransform::SetSizeDelta(Vector2 size) {
+    Fields before = fields();
     Resolve();
     sizeDelta_ = size;
     Resolve();
+    NoteChange(before);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+    Fields before = fields();
     Resolve();
     Transform* parent = transform().parent();
     Vector2 parentSize = parent ? FrameOf(*parent).rect.size() : Vector2(0);
     int a = axis == 0 ? 0 : 1;
     sizeDelta_[a] = size - parentSize[a] * (anchorMax_[a] - anchorMin_[a]);
     Resolve();
+    NoteChange(before);
 }
 
 void RectTransform::Place(Vector2 anchor, Vector2 pivot, Vector2 anchoredPosition, Vector2 size) {
+    Fields before = fields();
     Resolve();
     anchorMin_ = anchorMax_ = anchor;
     pivot_ = pivot;
     anchoredPosition_ = anchoredPosition;
     sizeDelta_ = size;
     Resolve();
+    NoteChange(before);
 }
 
 void RectTransform::Stretch(Vector2 insetMin, Vector2 insetMax) {
+    Fields before = fields();
     Resolve();
     anchorMin_ = Vector2(0);
     anchorMax_ = Vector2(1);
@@ -93,6 +111,16 @@ void RectTransform::Stretch(Vector2 insetMin, Vector2 insetMax) {
     // The pivot sits where it would with no insets, shifted by the inset it is nearer to.
     anchoredPosition_ = insetMin * (Vector2(1) - pivot_) - insetMax * pivot_;
     Resolve();
+    NoteChange(before);
+}
+
+RectTransform::~RectTransform() {
+    gameObject().NoteLayoutChange();
+}
+
+void RectTransform::NoteChange(const Fields& before) {
+    Fields after = fields();
+    if (std::memcmp(before.data(), after.data(), sizeof(Fields)) != 0) gameObject().NoteLayoutChange();
 }
 
 Rect RectTransform::rect() {
@@ -157,7 +185,10 @@ void RectTransform::WriteLocal(Vector2 local) {
     Transform& t = transform();
     Vector3 current = t.localPosition();
     if (current.x != local.x || current.y != local.y) t.SetLocalPosition(Vector3(local, current.z));
-    syncedLocal_ = local;
+    if (std::memcmp(&syncedLocal_, &local, sizeof local) != 0) {
+        syncedLocal_ = local;
+        gameObject().NoteLayoutChange();
+    }
 }
 
 bool RectTransform::LookupKey::Matches(const GameObject& o) const {
@@ -206,8 +237,10 @@ RectTransform::Frame RectTransform::Resolve() {
 
     Vector2 local(t.localPosition());
     if (local != syncedLocal_) {
+        Fields before = fields();
         anchoredPosition_ = local - anchorPoint;
         syncedLocal_ = local;
+        NoteChange(before);
     } else {
         local = anchorPoint + anchoredPosition_;
         WriteLocal(local);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 #include "platform/core/Component.h"
@@ -73,6 +74,8 @@ public:
     };
     static Frame FrameOf(Transform& transform);
 
+    ~RectTransform() override;
+
     /// While one lives, FrameOf remembers each transform's frame: for passes that read rectangles
     /// without moving them (hit tests, the last step of a layout pass). Scopes nest.
     class ReadOnlyPass {
@@ -89,7 +92,6 @@ public:
 private:
     friend class GameObject;
     friend class Canvas;
-    friend class LayoutWatch;
     RectTransform() = default;
 
     // Remembers a component lookup on one object until that object's components change.
@@ -100,6 +102,13 @@ private:
         bool Matches(const GameObject& o) const;
         void Set(const GameObject& o);
     };
+
+    // The fields a layout pass reads, to mark the layout changed when a write changed them.
+    using Fields = std::array<Vector2, 6>;
+    Fields fields() const {
+        return {anchorMin_, anchorMax_, pivot_, anchoredPosition_, sizeDelta_, syncedLocal_};
+    }
+    void NoteChange(const Fields& before);
 
     static Frame ComputeFrame(Transform& transform);
     Frame Resolve();

@@ -6,6 +6,7 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/Prefab.h"
 #include "platform/core/Time.h"
 #include "support/TestWorld.h"
 
@@ -181,4 +182,40 @@ TEST_F(CameraBrainTest, DestroyedLiveCameraHandsOverWithoutCrashing) {
     world.RunFrames(60);
     EXPECT_EQ(shown(), Vector3(10, 0, 0));
     EXPECT_TRUE(world.log.errors.empty());
+}
+
+// Whatever the number of cameras, main() answers as a search over the loaded scene would: the enabled
+// first camera of an active, living object, the one tagged "MainCamera" before the others.
+TEST(CameraMain, FollowsEnablingActivationTagsAndDestruction) {
+    TestWorld world;
+    EXPECT_EQ(Camera::main(), nullptr);
+    GameObject* object = GameObject::Create("Eye");
+    Camera* first = object->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), first);
+    first->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    first->SetEnabled(true);
+    object->SetActive(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    object->SetActive(true);
+    EXPECT_EQ(Camera::main(), first);
+
+    // A second camera on the same object never counts; one on another object counts after the first
+    // unless it alone is tagged.
+    Camera* second = object->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), first);
+    first->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    first->SetEnabled(true);
+    GameObject* other = GameObject::Create("Other");
+    Camera* third = other->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), first);
+    other->SetTag("MainCamera");
+    EXPECT_EQ(Camera::main(), third);
+    DestroyImmediate(other);
+    EXPECT_EQ(Camera::main(), first);
+    DestroyImmediate(first);
+    EXPECT_EQ(Camera::main(), second);
+    DestroyImmediate(object);
+    EXPECT_EQ(Camera::main(), nullptr);
 }

@@ -105,6 +105,28 @@ TEST(PortableMath, GivesTheSameBitsOnEveryArchitecture) {
     EXPECT_EQ(digest, 0xc7e1c471a979fc6dull);
 }
 
+// Recorded before sine and cosine took one kernel each: every quadrant, both signs, zeros, arguments
+// near multiples of pi/2 and large ones, and SinCos agreeing with Sin and Cos bit for bit.
+TEST(PortableMath, SineAndCosineKeepTheirBitsAcrossQuadrants) {
+    std::uint64_t digest = 1469598103934665603ull;
+    auto mix = [&digest](float f) { digest = (digest ^ Bits(f)) * 1099511628211ull; };
+    Floats floats;
+    const float scales[] = {0, 1e-6f, 0.5f, 1.6f, 3.2f, 7, 50, 400, 1e5f, 1e9f};
+    bool agree = true;
+    for (int i = 0; i < 200000; ++i) {
+        float x = (2 * floats.Next() - 1) * scales[i % 10];
+        if (i % 7 == 0) x = static_cast<float>(i % 64) * 1.5707964f;
+        if (i == 1) x = -0.0f;
+        float s = 0, c = 0;
+        pm::SinCos(x, &s, &c);
+        agree = agree && Bits(s) == Bits(pm::Sin(x)) && Bits(c) == Bits(pm::Cos(x));
+        mix(s);
+        mix(c);
+    }
+    EXPECT_TRUE(agree);
+    EXPECT_EQ(digest, 0x6a9725d15bd9f117ull);
+}
+
 TEST(PortableMath, EdgesAreTheCLibrarys) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "platform/core/Prefab.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/LayoutRebuilder.h"
@@ -33,6 +34,8 @@ struct Window {
     RectTransform& left = MakeRect("Left", row.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
     RectTransform& right =
         MakeRect("Right", row.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {140, 100});
+    // Not in All(): a case destroys it.
+    RectTransform& first = MakeRect("First", row.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {70, 100});
     RectTransform& footer =
         MakeRect("Footer", column.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 50});
     GameObject* folder = GameObject::Create("Folder", canvas->transform());
@@ -56,6 +59,7 @@ struct Window {
         rowGroup->childForceExpandHeight = false;
         badgeGroup->padding = {6, 6, 4, 4};
         panel.Stretch({20, 20}, {20, 20});
+        first.transform().SetSiblingIndex(0);
     }
 
     std::vector<RectTransform*> All() {
@@ -130,6 +134,16 @@ TEST(LayoutWatch, AfterEachChangeTheCanvasIsWhereAFullPassPutsIt) {
         {"a child added",
          [](Window& w) {
              MakeRect("New", w.column.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 60});
+         }},
+        {"a child destroyed", [](Window& w) { DestroyImmediate(&w.first.gameObject()); }},
+        {"a child's place among its siblings", [](Window& w) { w.footer.transform().SetSiblingIndex(0); }},
+        {"a hidden child shown after it was resized",
+         [](Window& w) {
+             w.label.gameObject().SetActive(false);
+             Canvas::ForceUpdateCanvases();
+             w.label.SetSizeDelta({300, 90});
+             Canvas::ForceUpdateCanvases();
+             w.label.gameObject().SetActive(true);
          }},
         {"a child moved into the row",
          [](Window& w) { w.spare.transform().SetParent(&w.row.transform(), false); }},
