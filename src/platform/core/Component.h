@@ -128,7 +128,7 @@ private:
     bool pendingBuild_ = false;
     bool destroying_ = false;
     std::size_t listIndex_ = 0;
-    std::size_t hookIndex_ = 0;  // in the runtime's list of frame hooks, when it overrides any
+    std::size_t hookIndex_[kFrameHooks] = {};
     unsigned frameHooks_ = 0;
     std::vector<std::weak_ptr<RoutineState>> routines_;
 };

@@ -89,18 +89,19 @@ void Runtime::DropRemovedHooks() {
 }
 
 template <class F>
-void Runtime::ForEachBehaviour(int hook, const char* name, F&& call) {
-    const std::uint8_t bit = static_cast<std::uint8_t>(1u << hook);
-    std::size_t n = hookList_.size();
+void Runtime::ForEachBehaviour(int list, const char* hook, F&& call) {
+    auto& behaviours = hookLists_[list];
+    auto& ready = hookReady_[list];
+    std::size_t n = behaviours.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (!(hookReady_[i] & bit)) continue;
-        Behaviour* b = hookList_[i];
+        if (!ready[i]) continue;
+        Behaviour* b = behaviours[i];
         // As Guarded, without holding the life token per call: a destroyed behaviour has left its slot.
         try {
             call(*b);
         } catch (...) {
-            bool alive = hookList_[i] == b;
-            ReportFailure(alive ? b : nullptr, name, !alive);
+            bool alive = behaviours[i] == b;
+            ReportFailure(alive ? b : nullptr, hook, !alive);
         }
     }
 }
@@ -187,16 +188,20 @@ void Runtime::EndOfFrame() {
         std::erase(behaviours_, nullptr);
         for (std::size_t i = 0; i < behaviours_.size(); ++i)
             behaviours_[i]->listIndex_ = i;
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < hookList_.size(); ++i) {
-            if (!hookList_[i]) continue;
-            hookList_[kept] = hookList_[i];
-            hookReady_[kept] = hookReady_[i];
-            hookList_[kept]->hookIndex_ = kept;
-            ++kept;
+        for (int list = 0; list < Behaviour::kFrameHooks; ++list) {
+            auto& behaviours = hookLists_[list];
+            auto& ready = hookReady_[list];
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < behaviours.size(); ++i) {
+                if (!behaviours[i]) continue;
+                behaviours[kept] = behaviours[i];
+                ready[kept] = ready[i];
+                behaviours[kept]->hookIndex_[list] = kept;
+                ++kept;
+            }
+            behaviours.resize(kept);
+            ready.resize(kept);
         }
-        hookList_.resize(kept);
-        hookReady_.resize(kept);
         std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
         for (std::size_t i = 0; i < objects_.size(); ++i)
             objects_[i]->listIndex_ = i;
@@ -245,9 +250,13 @@ void Runtime::Register(GameObject* object, std::unique_ptr<GameObject> owned) {
 void Runtime::ForgetBehaviour(Behaviour* b) {
     if (b->listIndex_ < behaviours_.size() && behaviours_[b->listIndex_] == b)
         behaviours_[b->listIndex_] = nullptr;
-    if (std::size_t at = b->hookIndex_; b->frameHooks_ && at < hookList_.size() && hookList_[at] == b) {
-        hookList_[at] = nullptr;
-        hookReady_[at] = 0;
+    for (int list = 0; list < Behaviour::kFrameHooks; ++list) {
+        auto& behaviours = hookLists_[list];
+        std::size_t at = b->hookIndex_[list];
+        if ((b->frameHooks_ & (1u << list)) && at < behaviours.size() && behaviours[at] == b) {
+            behaviours[at] = nullptr;
+            hookReady_[list][at] = 0;
+        }
     }
     std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
 }
@@ -261,11 +270,12 @@ void Runtime::RegisterBehaviour(Behaviour* b, unsigned frameHooks) {
     b->listIndex_ = behaviours_.size();
     behaviours_.push_back(b);
     b->frameHooks_ = frameHooks;
-    if (frameHooks) {
-        b->hookIndex_ = hookList_.size();
-        hookList_.push_back(b);
-        hookReady_.push_back(0);
-    }
+    for (int list = 0; list < Behaviour::kFrameHooks; ++list)
+        if (frameHooks & (1u << list)) {
+            b->hookIndex_[list] = hookLists_[list].size();
+            hookLists_[list].push_back(b);
+            hookReady_[list].push_back(0);
+        }
     if (!buildStack_.empty()) {
         b->pendingBuild_ = true;
         buildStack_.back().emplace_back(b);
@@ -317,9 +327,12 @@ void Runtime::RefreshEnabled(Behaviour* b) {
 }
 
 void Runtime::SyncHookReady(Behaviour* b) {
-    const auto ready = static_cast<std::uint8_t>(b->activeEnabled_ && b->started_ ? b->frameHooks_ : 0);
-    if (std::size_t at = b->hookIndex_; b->frameHooks_ && at < hookList_.size() && hookList_[at] == b)
-        hookReady_[at] = ready;
+    const std::uint8_t ready = b->activeEnabled_ && b->started_ ? 1 : 0;
+    for (int list = 0; list < Behaviour::kFrameHooks; ++list) {
+        std::size_t at = b->hookIndex_[list];
+        if ((b->frameHooks_ & (1u << list)) && at < hookLists_[list].size() && hookLists_[list][at] == b)
+            hookReady_[list][at] = ready;
+    }
 }
 
 void Runtime::RefreshActive(GameObject& object) {

@@ -181,7 +181,7 @@ private:
     void DropRemovedHooks();
     void RunStarts();
     template <class F>
-    void ForEachBehaviour(int hook, const char* name, F&& call);
+    void ForEachBehaviour(int list, const char* hook, F&& call);
     void FrameBody(float realSeconds);
     void EndOfFrame();
     void ProcessDestroys();
@@ -211,12 +211,11 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null slots compacted per frame
     std::vector<Behaviour*> behaviours_;                // creation order; null slots compacted per frame
-    // Those that override FixedUpdate, Update or LateUpdate, in the same order: one list for the three
-    // passes, so that a frame walks one list's memory three times rather than three lists'.
-    std::vector<Behaviour*> hookList_;
-    // Beside it: bit `1 << hook` where that behaviour overrides the hook and is enabled, active and
-    // started, so that a pass reads bytes in order and touches a behaviour only to call it.
-    std::vector<std::uint8_t> hookReady_;
+    // Those that override FixedUpdate, Update, LateUpdate, in the same order.
+    std::vector<Behaviour*> hookLists_[3];
+    // Beside each hook list: 1 where that behaviour is enabled, active and started, so that a pass reads
+    // bytes in order and touches a behaviour only to call it.
+    std::vector<std::uint8_t> hookReady_[3];
     std::vector<Behaviour*> pendingStart_;
     std::vector<std::vector<Ref<Behaviour>>> buildStack_;
     std::vector<int> buildScenes_;
