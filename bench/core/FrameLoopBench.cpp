@@ -2,6 +2,7 @@
 // kind of objects and resuming the same number of coroutines directly. Prints the ratio of the two,
 // measured in interleaved rounds; an optional argument sets the number of rounds.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -117,14 +118,28 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// Keeps the process on the processor it started on: moved mid-run, one side's round would begin on a
+// cold core, and on this shared machine one processor can be much busier than another, so a run
+// measures on one.
+void StayOnThisProcessor() {
+    int cpu = sched_getcpu();
+    if (cpu < 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
 }  // namespace
 
 // The two sides take turns in short rounds, so a busy machine slows both alike; the ratio of each
 // round counts, not the fastest of either side. Rounds of a few milliseconds, many of them: a
-// preempted round is then one outlier among hundreds and leaves the median where it was.
+// preempted round is then one outlier among hundreds and leaves the median where it was. Each
+// round's first frame runs on caches the other side has just filled: 50 frames make it a small part.
 int main(int argc, char** argv) {
     int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 401;
-    constexpr int kFramesPerRound = 20;
+    constexpr int kFramesPerRound = 50;
+    StayOnThisProcessor();
     constexpr int kWarmUpFrames = 500;
     // The bare side's runtime first: the engine's is then the current one, as a game's is.
     BareWorld bare;

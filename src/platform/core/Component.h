@@ -16,6 +16,7 @@ class Runtime;
 class Collider;
 struct Collision;
 class Component;
+class Behaviour;
 
 namespace detail {
 /// The process-wide number of a dynamic type of component, from 0 up.
@@ -23,6 +24,8 @@ int ComponentTypeNumber(const std::type_info& type);
 /// For each numbered type of component, whether it is a T: 1 or 0, -1 when not asked yet.
 template <class T>
 inline std::vector<signed char> isA;
+/// `c` as a Behaviour, or null, without asking the type system.
+Behaviour* AsBehaviour(Component* c);
 }  // namespace detail
 
 /// Something attached to a scene object. Owned by its object; everyone else holds a Ref.
@@ -67,8 +70,10 @@ protected:
 private:
     friend class GameObject;
     friend class Runtime;
+    friend Behaviour* detail::AsBehaviour(Component* c);
     GameObject* gameObject_ = nullptr;
-    int typeNumber_ = -1;  // its dynamic type's, once its object holds it
+    int typeNumber_ = -1;       // its dynamic type's, once its object holds it
+    bool isBehaviour_ = false;  // set as it registers, so that the runtime needs no dynamic cast
     static constexpr std::size_t kNotListed = ~std::size_t(0);
     std::size_t typeSlot_ = kNotListed;  // in the runtime's list of live components of its type
 };
@@ -127,5 +132,9 @@ private:
     unsigned frameHooks_ = 0;
     std::vector<std::weak_ptr<RoutineState>> routines_;
 };
+
+inline Behaviour* detail::AsBehaviour(Component* c) {
+    return c && c->isBehaviour_ ? static_cast<Behaviour*>(c) : nullptr;
+}
 
 }  // namespace engine

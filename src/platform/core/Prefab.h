@@ -91,8 +91,9 @@ std::vector<T*> FindObjectsOfType(bool includeInactive) {
 
 template <class T>
 T* FindObjectOfType(bool includeInactive) {
-    auto all = FindObjectsOfType<T>(includeInactive);
-    return all.empty() ? nullptr : all.front();
+    Component* c = Runtime::Current().FindFirstComponent([](Component& c) { return c.As<T>() != nullptr; },
+                                                         includeInactive);
+    return c ? c->As<T>() : nullptr;
 }
 
 }  // namespace engine

@@ -145,29 +145,29 @@ void Routine::promise_type::unhandled_exception() {
     }
     ReportFailure(who, "routine");
     // The whole routine is abandoned, nested callers included, like a failed handler.
-    if (s) s->finished = true;
+    if (s) s->SetFinished();
 }
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     RoutineSuspension* s = RoutineSuspension::current;
     std::coroutine_handle<> continuation = h.promise().continuation;
-    if (continuation && s && !s->finished) {
+    if (continuation && s && !s->finished()) {
         s->leaf = continuation;
-        --s->depth;
+        s->report -= RoutineSuspension::kFrameDepth;
         return continuation;
     }
-    if (s) s->finished = true;
+    if (s) s->SetFinished();
     return std::noop_coroutine();
 }
 
 std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
     RoutineSuspension* s = RoutineSuspension::current;
     // Stopped while running: the child never starts; the scheduler frees the chain.
-    if (s && s->finished) return std::noop_coroutine();
+    if (s && s->finished()) return std::noop_coroutine();
     handle_.promise().continuation = parent;
     if (s) {
         s->leaf = handle_;
-        ++s->depth;
+        s->report += RoutineSuspension::kFrameDepth;
     }
     return handle_;
 }
@@ -180,7 +180,7 @@ namespace {
 RoutineState* BeginWait(RoutineSuspension::Wait wait) {
     RoutineSuspension* s = RoutineSuspension::current;
     if (!s) return nullptr;
-    s->wait = wait;
+    s->SetWait(wait);
     RoutineState* state = &s->scheduler->StateAt(s->slot);
     if (wait == RoutineSuspension::Wait::PhysicsStep) s->scheduler->AddPhysicsWaiter(state);
     return state;
@@ -253,20 +253,20 @@ std::shared_ptr<RoutineState> RoutineScheduler::Register(Behaviour& owner, Routi
 template <bool kInPass>
 inline bool RoutineScheduler::ResumeWith(RoutineSuspension& s, std::size_t slot) {
     const std::coroutine_handle<> leaf = entries_[slot].leaf;
-    s.leaf = leaf;
-    s.depth = kInPass ? 0 : entries_[slot].depth;  // the pass brings only top frames here
+    // The pass brings only top frames here, and leaves the leaf unwritten while the top frame runs.
+    if (!kInPass) s.leaf = leaf;
     s.slot = static_cast<std::uint32_t>(slot);
-    s.wait = Wait::None;
-    s.finished = false;
+    s.report = kInPass ? 0 : RoutineSuspension::Report(Wait::None, entries_[slot].depth);
     // The top frame lives on through this: a routine stopped while it runs is freed only after.
     leaf.resume();
+    const std::uint32_t report = s.report;
+    // The pass's common case: the routine waits for the next frame in its top frame again, and its
+    // entry stays as it is.
+    if (kInPass && report == RoutineSuspension::Report(Wait::Frame)) return true;
     // The pass marks its suspension idle itself, before it runs anything but a resume (see there).
     if (!kInPass) s.slot = kIdle;
-    if (s.finished) return false;
-    // The pass's common case: the routine waits for the next frame in its top frame again, and its
-    // entry stays as it is. (Each field read here was written whole by one store: a read spanning
-    // two stores would hold the pass up until they reach memory.)
-    if (kInPass && s.wait == Wait::Frame && s.leaf == leaf) return true;
+    if (report & RoutineSuspension::kFinished) return false;
+    if (kInPass && s.depth() == 0) s.leaf = leaf;
     Settle(s, slot);
     return true;
 }
@@ -276,15 +276,15 @@ void RoutineScheduler::Settle(const RoutineSuspension& s, std::size_t slot) {
     // The routine may have started others meanwhile, and the list moved: its entry is found anew.
     Entry& entry = entries_[slot];
     entry.leaf = s.leaf;
-    entry.depth = s.depth;
+    entry.depth = s.depth();
     // A routine suspends once per resume, at its end: its wait begins now.
     entry.since = static_cast<std::uint32_t>(frame);
-    Wait wait = s.wait;
+    Wait wait = s.wait();
     if (wait == Wait::Frame) {
         // Only a routine waiting in its owner's own top frame may skip the check of owners; and the
         // pass resumes it unasked only when it began to wait inside the pass, which reaches each
         // routine once (those it starts lie beyond its end).
-        if (!(entry.ownFrameOfOwner && s.depth == 0))
+        if (!(entry.ownFrameOfOwner && s.depth() == 0))
             wait = Wait::FrameInChain;
         else if (!inPass_)
             wait = Wait::FrameStamped;
@@ -362,7 +362,7 @@ void RoutineScheduler::Stop(RoutineState& state) {
     // A running routine is finished by Run once it suspends; meanwhile it starts no inline routine.
     for (RoutineSuspension* s = RoutineSuspension::current; s; s = s->outer)
         if (s->scheduler == this && s->slot == state.slot) {
-            s->finished = true;
+            s->SetFinished();
             return;
         }
     Finish(state);

@@ -36,14 +36,28 @@ struct RoutineSuspension {
     };
 
     // The innermost frame, the one to resume: kept as frames are entered and left, so that a wait
-    // needs to say only what it waits for.
+    // needs to say only what it waits for. Between the scheduler's own pass and a wait in the top
+    // frame it is not written (the top frame is the entry's).
     std::coroutine_handle<> leaf;
-    Wait wait = Wait::None;
-    bool finished = false;    // ran to its end, failed, or was stopped while running
-    std::uint16_t depth = 0;  // frames awaited inline below the top one
-    std::uint32_t slot = 0;   // the routine's place in its scheduler's lists
+    // What a resume leaves, in one word: the wait (low byte), finished (bit 8), the frames awaited inline
+    // below the top one (high half). One word, always read and written whole, so that the pass tells the
+    // common case with one load that the routine's last store forwards.
+    std::uint32_t report = 0;
+    std::uint32_t slot = 0;  // the routine's place in its scheduler's lists
     RoutineScheduler* scheduler = nullptr;
     RoutineSuspension* outer = nullptr;  // of the routine whose code started this resume, if any
+
+    static constexpr std::uint32_t kFinished = 0x100;
+    static constexpr std::uint32_t kFrameDepth = 0x10000;
+    static constexpr std::uint32_t Report(Wait wait, std::uint16_t depth = 0) {
+        return static_cast<std::uint32_t>(wait) | static_cast<std::uint32_t>(depth) * kFrameDepth;
+    }
+    Wait wait() const { return static_cast<Wait>(report & 0xFFu); }
+    // A resume ends at one wait at most, so the wait byte is still None here.
+    void SetWait(Wait w) { report |= static_cast<std::uint32_t>(w); }
+    bool finished() const { return (report & kFinished) != 0; }
+    void SetFinished() { report |= kFinished; }
+    std::uint16_t depth() const { return static_cast<std::uint16_t>(report / kFrameDepth); }
 
     /// The innermost resume under way; null outside every routine. Main thread only, like routines.
     static inline RoutineSuspension* current = nullptr;
@@ -136,7 +150,7 @@ struct NextFrame {
     bool await_ready() const noexcept { return false; }
     // Inline: the most common wait, reached by every routine on every frame.
     void await_suspend(Routine::Handle) const noexcept {
-        if (RoutineSuspension* s = RoutineSuspension::current) s->wait = RoutineSuspension::Wait::Frame;
+        if (RoutineSuspension* s = RoutineSuspension::current) s->SetWait(RoutineSuspension::Wait::Frame);
     }
     void await_resume() const noexcept {}
 };

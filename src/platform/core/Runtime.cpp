@@ -52,25 +52,40 @@ bool Runtime::HasCurrent() {
 
 int Runtime::AddHook(FrameStage stage, std::function<void()> hook) {
     int id = nextHookId_++;
-    hooks_.push_back({id, stage, std::move(hook)});
+    hooks_[static_cast<int>(stage)].push_back(std::make_unique<Hook>(Hook{id, std::move(hook)}));
     return id;
 }
 
 void Runtime::RemoveHook(int id) {
-    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+    for (auto& list : hooks_)
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if ((*it)->id != id) continue;
+            // A pass may be running this very hook: it goes once no pass runs.
+            if (hookPasses_ > 0) {
+                (*it)->removed = true;
+                hooksRemoved_ = true;
+            } else {
+                list.erase(it);
+            }
+            return;
+        }
 }
 
 void Runtime::RunHooks(FrameStage stage) {
-    // Copy the ids so hooks may add or remove hooks while they run.
-    std::vector<int> ids;
-    for (auto& h : hooks_)
-        if (h.stage == stage) ids.push_back(h.id);
-    for (int id : ids) {
-        auto it = std::find_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; });
-        if (it == hooks_.end()) continue;
-        auto run = it->run;
-        Guarded(nullptr, "frame hook", run);
-    }
+    auto& list = hooks_[static_cast<int>(stage)];
+    // Hooks added meanwhile wait for the next pass; removed ones are skipped, and freed after it.
+    const std::size_t n = list.size();
+    if (n == 0) return;
+    ++hookPasses_;
+    for (std::size_t i = 0; i < n; ++i)
+        if (Hook* h = list[i].get(); !h->removed) Guarded(nullptr, "frame hook", h->run);
+    if (--hookPasses_ == 0 && hooksRemoved_) DropRemovedHooks();
+}
+
+void Runtime::DropRemovedHooks() {
+    hooksRemoved_ = false;
+    for (auto& list : hooks_)
+        std::erase_if(list, [](const std::unique_ptr<Hook>& h) { return h->removed; });
 }
 
 template <class F>
@@ -251,6 +266,7 @@ int Runtime::TargetSceneForNewRoot() const {
 }
 
 void Runtime::RegisterBehaviour(Behaviour* b, unsigned frameHooks) {
+    b->isBehaviour_ = true;
     b->listIndex_ = behaviours_.size();
     behaviours_.push_back(b);
     b->frameHooks_ = frameHooks;
@@ -322,25 +338,27 @@ void Runtime::SyncHookReady(Behaviour* b) {
 void Runtime::RefreshActive(GameObject& object) {
     Transform* parent = object.transform().parent();
     bool active = object.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    // Every change below walks the whole subtree, so a subtree whose root keeps its state (a re-parent
+    // under an object of the same state) holds no object of another state.
+    if (active == object.activeInHierarchy_) return;
     // Hooks run below may destroy anything, this object included: everything is reached through Refs.
     auto refreshChildren = [this](GameObject& o) {
+        const auto& list = o.transform().children();
+        if (list.empty()) return;
         std::vector<Ref<GameObject>> children;
-        for (Transform* child : o.transform().children())
+        children.reserve(list.size());
+        for (Transform* child : list)
             children.emplace_back(&child->gameObject());
         for (auto& child : children)
             if (GameObject* c = child.get(); c && !c->destroying_) RefreshActive(*c);
     };
-    if (active == object.activeInHierarchy_) {
-        // Children may still differ after a re-parent under an object of another state.
-        refreshChildren(object);
-        return;
-    }
     object.activeInHierarchy_ = active;
     Ref<GameObject> self(&object);
     // Components of this object first, then the children, each seeing the state of the moment.
     std::vector<Ref<Behaviour>> behaviours;
+    behaviours.reserve(object.components_.size());
     for (auto& c : object.components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+        if (auto* b = detail::AsBehaviour(c.get())) behaviours.emplace_back(b);
     for (auto& ref : behaviours) {
         Behaviour* b = ref.get();
         if (!b) continue;
@@ -446,7 +464,7 @@ void Runtime::DestroyObjectNow(GameObject& object) {
         lives.push_back(o->life());
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
+            auto* b = detail::AsBehaviour(c.get());
             if (!b || !b->IsAlive()) continue;
             b->StopAllRoutines();
             b->destroying_ = true;
@@ -459,7 +477,7 @@ void Runtime::DestroyObjectNow(GameObject& object) {
     }
     for (GameObject* o : subtree) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+            auto* b = detail::AsBehaviour(o->components_[i].get());
             if (b && b->IsAlive() && b->awoken_) Guarded(b, "OnDestroy", [b] { b->OnDestroy(); });
             if (b) b->StopAllRoutines();
         }
@@ -470,7 +488,7 @@ void Runtime::DestroyObjectNow(GameObject& object) {
     object.transform().InvalidateTree();
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = detail::AsBehaviour(c.get())) {
                 ForgetBehaviour(b);
                 // Also what OnDestroy of a later sibling started on it.
                 b->StopAllRoutines();
@@ -491,7 +509,7 @@ void Runtime::DestroyObjectNow(GameObject& object) {
 }
 
 void Runtime::DestroyComponentNow(Component& component) {
-    auto* b = dynamic_cast<Behaviour*>(&component);
+    auto* b = detail::AsBehaviour(&component);
     GameObject& object = component.gameObject();
     // Its object is being destroyed and walks its component list: the component goes with it.
     if (object.destroying_) return;

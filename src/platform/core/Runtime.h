@@ -35,6 +35,7 @@ class Transform;
 ///  6. LateUpdate; then CameraBrain; then Render.
 ///  7. End of frame: delayed and deferred destroys, then scene loads and background operations.
 enum class FrameStage { Input, PhysicsStep, Animation, Tweens, CameraBrain, Render, EndOfFrame };
+inline constexpr int kFrameStages = 7;
 
 /// A facility that lives as long as its runtime (the physics world, the tween runner, ...).
 class RuntimeService {
@@ -120,6 +121,8 @@ public:
     /// Appends the live components that `matches` accepts (a test of the dynamic type, asked of one
     /// component per type) on objects ForEachObject visits, in the order it visits them.
     void FindComponents(bool (*matches)(Component&), bool includeInactive, std::vector<Component*>& out);
+    /// The first component FindComponents would give, or null.
+    Component* FindFirstComponent(bool (*matches)(Component&), bool includeInactive);
     std::size_t objectCount() const;
     std::size_t routineCount() const;
     void Destroy(Object* object, float delaySeconds);
@@ -165,8 +168,8 @@ private:
     };
     struct Hook {
         int id;
-        FrameStage stage;
         std::function<void()> run;
+        bool removed = false;  // while a pass runs; dropped after it
     };
     struct Delayed {
         std::shared_ptr<LifeToken> life;
@@ -175,6 +178,7 @@ private:
     };
 
     void RunHooks(FrameStage stage);
+    void DropRemovedHooks();
     void RunStarts();
     template <class F>
     void ForEachBehaviour(int list, const char* hook, F&& call);
@@ -202,6 +206,8 @@ private:
     void DestroyObjectNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void FreeObject(GameObject& object);
+    // Where FindComponents puts `c`: its object's place, then its place among the object's components.
+    static std::pair<std::size_t, std::size_t> PlaceOf(const Component& c);
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null slots compacted per frame
     std::vector<Behaviour*> behaviours_;                // creation order; null slots compacted per frame
@@ -218,7 +224,10 @@ private:
     std::vector<SceneRecord> scenes_;
     std::vector<SceneEntry> buildList_;
     std::vector<PendingOp> pendingOps_;
-    std::vector<Hook> hooks_;
+    // Per stage, in the order added; a hook stays where it is while a pass may run it.
+    std::vector<std::unique_ptr<Hook>> hooks_[kFrameStages];
+    int hookPasses_ = 0;
+    bool hooksRemoved_ = false;
     std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> services_;
     // Live components by the number of their dynamic type.
     std::vector<std::vector<Component*>> byType_;

@@ -32,6 +32,14 @@ void Runtime::UnregisterComponent(Component* component) {
     component->typeSlot_ = Component::kNotListed;
 }
 
+std::pair<std::size_t, std::size_t> Runtime::PlaceOf(const Component& c) {
+    const auto& list = c.gameObject().components();
+    std::size_t at = 0;
+    while (at < list.size() && list[at].get() != &c)
+        ++at;
+    return {c.gameObject().listIndex_, at};
+}
+
 void Runtime::FindComponents(bool (*matches)(Component&), bool includeInactive,
                              std::vector<Component*>& out) {
     std::size_t first = out.size();
@@ -41,20 +49,36 @@ void Runtime::FindComponents(bool (*matches)(Component&), bool includeInactive,
         for (Component* c : members)
             if (c->IsAlive() && Visible(c->gameObject(), includeInactive)) out.push_back(c);
     }
+    if (out.size() - first < 2) return;
     // The order of a walk over every object: objects in creation order, each in its component order.
     // Each place is found once: finding it walks the object's components.
     std::vector<std::pair<std::pair<std::size_t, std::size_t>, Component*>> placed;
     placed.reserve(out.size() - first);
-    for (auto it = out.begin() + static_cast<std::ptrdiff_t>(first); it != out.end(); ++it) {
-        const auto& list = (*it)->gameObject().components();
-        std::size_t at = 0;
-        while (at < list.size() && list[at].get() != *it)
-            ++at;
-        placed.push_back({{(*it)->gameObject().listIndex_, at}, *it});
-    }
+    for (auto it = out.begin() + static_cast<std::ptrdiff_t>(first); it != out.end(); ++it)
+        placed.push_back({PlaceOf(**it), *it});
     std::sort(placed.begin(), placed.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
     for (std::size_t i = 0; i < placed.size(); ++i)
         out[first + i] = placed[i].second;
+}
+
+Component* Runtime::FindFirstComponent(bool (*matches)(Component&), bool includeInactive) {
+    Component* best = nullptr;
+    std::pair<std::size_t, std::size_t> bestPlace;
+    for (auto& members : byType_) {
+        if (members.empty()) continue;
+        if (!matches(*members.front())) continue;
+        for (Component* c : members) {
+            // An object created later cannot come first: its components are skipped unplaced.
+            if (best && c->gameObject().listIndex_ > bestPlace.first) continue;
+            if (!c->IsAlive() || !Visible(c->gameObject(), includeInactive)) continue;
+            auto place = PlaceOf(*c);
+            if (!best || place < bestPlace) {
+                best = c;
+                bestPlace = place;
+            }
+        }
+    }
+    return best;
 }
 
 }  // namespace engine

@@ -339,12 +339,20 @@ TEST(ComponentLookup, FindObjectsOfTypeSeesDerivedTypesAndInterfacesInTheOrderOf
     EXPECT_EQ(FindObjectsOfType<Round>(), (std::vector<Round*>{r1, r2}));
     EXPECT_EQ(FindObjectsOfType<Named>(), (std::vector<Named*>{l3}));
     EXPECT_EQ(FindObjectOfType<Square>(), s1);
+    EXPECT_EQ(FindObjectOfType<Round>(), r1) << "the first object's, though added after the second's";
+    EXPECT_EQ(FindObjectOfType<Named>(), l3);
     EXPECT_EQ(FindObjectsOfType<Transform>().size(), 3u);
 
     second->SetActive(false);
     EXPECT_EQ(FindObjectsOfType<Shape>(), (std::vector<Shape*>{s1, r1, s3}));
     EXPECT_EQ(FindObjectsOfType<Shape>(true), (std::vector<Shape*>{s1, r1, r2, s3}));
+    first->SetActive(false);
+    EXPECT_EQ(FindObjectOfType<Shape>(), s3);
+    EXPECT_EQ(FindObjectOfType<Round>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<Round>(true), r1);
+    first->SetActive(true);
     DestroyImmediate(s1);
+    EXPECT_EQ(FindObjectOfType<Shape>(), r1);
     Destroy(third);  // at the end of the frame: found until then
     EXPECT_EQ(FindObjectsOfType<Shape>(true), (std::vector<Shape*>{r1, r2, s3}));
     world.RunFrames(1);
@@ -413,4 +421,58 @@ TEST(Lifecycle, AHookThatDisablesOrEnablesAnotherIsHeardWithinTheSamePass) {
         world.RunFrames(2);
         EXPECT_EQ(journal, c.expected);
     }
+}
+
+TEST(Lifecycle, ReparentingKeepsEveryObjectInStepWithTheStateOfItsNewParent) {
+    Journal journal;
+    TestWorld world;
+    auto* lit = GameObject::Create("lit");
+    auto* dark = GameObject::Create("dark");
+    dark->SetActive(false);
+    auto* branch = GameObject::Create("branch", lit->transform());
+    auto* leaf = GameObject::Create("leaf", branch->transform());
+    leaf->AddComponent<Probe>(&journal, "leaf");
+    auto* shut = GameObject::Create("shut", lit->transform());  // inactive itself, with a child
+    shut->SetActive(false);
+    auto* inside = GameObject::Create("inside", shut->transform());
+    auto states = [&] {
+        return std::vector<bool>{branch->activeInHierarchy(), leaf->activeInHierarchy(),
+                                 shut->activeInHierarchy(), inside->activeInHierarchy()};
+    };
+    journal.clear();
+
+    branch->transform().SetParent(&dark->transform());
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(journal, (Journal{"leaf.OnDisable"}));
+    shut->transform().SetParent(&dark->transform());  // stays inactive, and so does what it holds
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false}));
+    dark->SetActive(true);
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, false, false}));
+    shut->transform().SetParent(&lit->transform());
+    shut->SetActive(true);
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true}));
+    branch->transform().SetParent(&shut->transform());  // under an object of the same state: no hook
+    EXPECT_EQ(journal, (Journal{"leaf.OnDisable", "leaf.OnEnable"}));
+    shut->SetActive(false);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false}));
+}
+
+TEST(FrameHooks, HooksAddedOrRemovedWhileTheirStageRunsChangeOnlyLaterPasses) {
+    Journal journal;
+    TestWorld world;
+    Runtime& runtime = world.runtime;
+    int first = 0, second = 0;
+    first = runtime.AddHook(FrameStage::Tweens, [&] {
+        journal.push_back("first");
+        runtime.RemoveHook(first);   // itself, while it runs
+        runtime.RemoveHook(second);  // one still to come in this pass
+        runtime.AddHook(FrameStage::Tweens, [&] { journal.push_back("added"); });
+        journal.push_back("first, after");
+    });
+    second = runtime.AddHook(FrameStage::Tweens, [&] { journal.push_back("second"); });
+    runtime.AddHook(FrameStage::Tweens, [&] { journal.push_back("third"); });
+    runtime.AddHook(FrameStage::Animation, [&] { journal.push_back("animation"); });
+    world.RunFrames(2);
+    EXPECT_EQ(journal,
+              (Journal{"animation", "first", "first, after", "third", "animation", "third", "added"}));
 }
