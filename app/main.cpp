@@ -13,7 +13,6 @@
 #include "content/boot/BuildList.h"
 #include "content/boot/GameContent.h"
 #include "content/older_framework/OlderFrameworkScenes.h"
-#include "content/sounds/GameSounds.h"
 #include "platform/core/Failure.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Random.h"
@@ -97,7 +96,6 @@ int Main(int argc, char* argv[]) {
                                      font->Prepare(kPrintableAscii);
                                  return content;
                              });
-    if (!options.olderFramework && !options.printSave) content::StartMakingGameSounds();
 
     engine::Runtime runtime;
     if (options.debug) engine::Application::SetIsDebugBuild(true);
@@ -139,7 +137,9 @@ int Main(int argc, char* argv[]) {
     if (!options.calibrate.empty())
         return app::RunCalibration(runtime, content, options.calibrate, options.seed ? *options.seed : 1);
 
-    runtime.SetBuildList(content::BuildList(content));
+    content::BuildListOptions scenes;
+    scenes.makeSoundsAhead = true;
+    runtime.SetBuildList(content::BuildList(content, scenes));
     if (!options.audioOut.empty() && !app::RecordAudioTo(runtime, options.audioOut)) return 2;
     try {
         if (!options.script.empty()) return app::RunScript(runtime, options.script);

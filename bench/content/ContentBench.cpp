@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/boot/BuildList.h"
@@ -36,6 +37,14 @@
 extern char** environ;
 
 namespace {
+
+// The scenes as the shipped game lists them (sound effects made ahead on a worker), from `start`.
+content::BuildListOptions AsTheGame(std::string start = {}) {
+    content::BuildListOptions options;
+    options.startScene = std::move(start);
+    options.makeSoundsAhead = true;
+    return options;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -66,7 +75,7 @@ Run Autoplay20() {
     engine::Runtime runtime;
     engine::Preferences::OpenInMemory(runtime);
     auto start = Clock::now();
-    runtime.SetBuildList(content::BuildList(Content()));
+    runtime.SetBuildList(content::BuildList(Content(), AsTheGame()));
     engine::HeadlessHost host(runtime);
     runtime.LoadSceneNow(0);
     std::ostringstream lines;
@@ -85,7 +94,7 @@ Run Level3Duel(std::uint32_t seed) {
     engine::Runtime runtime;
     engine::Preferences::OpenInMemory(runtime);
     engine::Preferences::SetInt("LevelManager_visualLevelIndex", 3);
-    runtime.SetBuildList(content::BuildList(Content(), {.startScene = "Level3"}));
+    runtime.SetBuildList(content::BuildList(Content(), AsTheGame("Level3")));
     engine::HeadlessHost host(runtime);
     auto start = Clock::now();
     runtime.LoadSceneNow(runtime.BuildIndexOf("Level3"));

@@ -4,6 +4,7 @@
 
 #include "content/boot/BootScene.h"
 #include "content/levels/LevelSceneBuilder.h"
+#include "content/sounds/GameSounds.h"
 #include "platform/core/Log.h"
 
 namespace content {
@@ -13,8 +14,9 @@ engine::SceneEntry LevelEntry(const std::shared_ptr<const GameContent>& content,
                               const BuildListOptions& options) {
     bool start = name == options.startScene;
     bool calibrate = start && options.calibrate;
-    return {name, [content, name, start, calibrate] {
+    return {name, [content, name, start, calibrate, sounds = options.makeSoundsAhead] {
                 if (start) BootScene::Build(content, true);
+                if (sounds) StartMakingGameSounds();
                 const LevelData* level = content->Level(name);
                 if (!level) {
                     engine::Log::Error("Level scene '" + name + "' has no level data");

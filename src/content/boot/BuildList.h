@@ -16,6 +16,9 @@ struct BuildListOptions {
     /// Runs `startScene` in calibration: its enemy's hit range is left unmeasured and its angle
     /// sweep reaches 60 degrees.
     bool calibrate = false;
+    /// The first level scene opened starts making every sound effect on a worker, so that the duel's
+    /// first sounds are not made on the game's thread as they play; the lobby holds none of them.
+    bool makeSoundsAhead = false;
 };
 
 /// The game's scenes: 0 the boot scene, then the tutorial, then the level scenes in the scene
