@@ -55,7 +55,7 @@ double Median(std::vector<double> values) {
 }
 
 struct Figures {
-    std::vector<double> duel, sky, ratio, scene, canvas;
+    std::vector<double> duel, sky, ratio, scene, canvas, clear;
 };
 
 }  // namespace
@@ -99,6 +99,8 @@ int main() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         ui.Draw(kWidth, kHeight);
     };
+    // The canvases' side starts with this: most of that figure is the clear, not the HUD.
+    auto drawClear = [&] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); };
     // The first frames compile the rasteriser's shader variants, bake glyphs and upload meshes.
     for (int i = 0; i < 3; ++i)
         TimeFrames(drawDuel, 1);
@@ -122,6 +124,7 @@ int main() {
         f.ratio.push_back(duel / sky);
         f.scene.push_back(TimeFrames(drawScene, kFramesPerSide));
         f.canvas.push_back(TimeFrames(drawCanvas, kFramesPerSide));
+        f.clear.push_back(TimeFrames(drawClear, kFramesPerSide));
     }
 
     PrintLoad();
@@ -129,6 +132,7 @@ int main() {
                 kHeight, Median(f.duel), *std::min_element(f.duel.begin(), f.duel.end()));
     std::printf("  of which the scene %.2f ms, the canvases over a cleared frame %.2f ms (medians)\n",
                 Median(f.scene), Median(f.canvas));
+    std::printf("  the clear alone (that canvas figure's start) %.2f ms (median)\n", Median(f.clear));
     std::printf("one full-screen shaded pass (the sky alone): median %.2f ms (min %.2f)\n", Median(f.sky),
                 *std::min_element(f.sky.begin(), f.sky.end()));
     std::printf(
