@@ -68,13 +68,16 @@ public:
     /// The service of type T, made on first use with `T(Runtime&)`. Services go after every object.
     template <class T>
     T& Service() {
-        for (auto& [type, service] : services_)
-            if (type == typeid(T)) return static_cast<T&>(*service);
+        if (T* found = FindService<T>()) return *found;
         services_.emplace_back(typeid(T), std::make_unique<T>(*this));
         return static_cast<T&>(*services_.back().second);
     }
     template <class T>
     T* FindService() {
+        // Asked many times a frame: the type's own name by address first, so that the other services
+        // cost no string comparison; then by name, for a type whose name lives twice.
+        for (auto& [type, service] : services_)
+            if (type.name() == typeid(T).name()) return static_cast<T*>(service.get());
         for (auto& [type, service] : services_)
             if (type == typeid(T)) return static_cast<T*>(service.get());
         return nullptr;

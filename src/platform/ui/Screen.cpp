@@ -7,29 +7,14 @@
 namespace engine {
 namespace {
 
-struct ScreenState;
-// The last runtime asked and its state: the size is read many times a frame, and a service lookup
-// compares type names. Cleared as the state goes with its runtime.
-const Runtime* lastRuntime = nullptr;
-ScreenState* lastState = nullptr;
-
 struct ScreenState final : RuntimeService {
     explicit ScreenState(Runtime&) {}
-    ~ScreenState() override {
-        if (lastState != this) return;
-        lastState = nullptr;
-        lastRuntime = nullptr;
-    }
     int width = 1080;
     int height = 1920;
 };
 
 ScreenState& State() {
-    Runtime& runtime = Runtime::Current();
-    if (lastState && lastRuntime == &runtime) return *lastState;
-    lastState = &runtime.Service<ScreenState>();
-    lastRuntime = &runtime;
-    return *lastState;
+    return Runtime::Current().Service<ScreenState>();
 }
 
 }  // namespace
