@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SkyLook.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -335,4 +336,44 @@ TEST(OffscreenRender, ABakedTerrainLooksAsItsGroundShadedPixelByPixel) {
         baked.SavePng(std::filesystem::path(keep) / "terrain-baked.png");
         shaded.SavePng(std::filesystem::path(keep) / "terrain-shaded.png");
     }
+}
+
+// A view turned upside down about its axis sees every ray of the upright one, mirrored, and is drawn
+// in one pass with the hills everywhere: the upright view, drawn without them where the sky is clear
+// of every hill, must show the same sky and hills.
+TEST(OffscreenRender, TheSkyAboveTheHillsIsTheSkyTheHillsWouldLeave) {
+    TestWorld world;
+    constexpr int kWidth = 320, kHeight = 180;
+    auto surface = OffscreenSurface::Create(kWidth, kHeight);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    Renderer renderer;
+    auto* look = GameObject::Create("sky")->AddComponent<SkyLook>();
+    look->seed = 7;
+    for (bool night : {false, true})
+        for (float yaw : {0.0f, 70.0f, 150.0f, 230.0f, 310.0f})
+            for (Vector2 pitchAndRoll : {Vector2(-12, 0), Vector2(-4, 5), Vector2(6, -5)}) {
+                SCOPED_TRACE(testing::Message() << "night " << night << " yaw " << yaw << " pitch "
+                                                << pitchAndRoll.x << " roll " << pitchAndRoll.y);
+                look->night = night;
+                CameraView view;
+                view.position = {0, 2, 0};
+                view.rotation = Math::Euler(pitchAndRoll.x, yaw, pitchAndRoll.y);
+                renderer.DrawScene(view, kWidth, kHeight);
+                Picture upright = renderer.ReadPixels(kWidth, kHeight);
+                view.rotation = Math::Euler(pitchAndRoll.x, yaw, pitchAndRoll.y + 180);
+                renderer.DrawScene(view, kWidth, kHeight);
+                Picture turned = renderer.ReadPixels(kWidth, kHeight);
+                int apart = 0;
+                for (int y = 0; y < kHeight; ++y)
+                    for (int x = 0; x < kWidth; ++x) {
+                        Color a = upright.At(x, y), b = turned.At(kWidth - 1 - x, kHeight - 1 - y);
+                        apart += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) >
+                                 4 / 255.0f;
+                    }
+                // A ray on a ridge or a star's edge may fall either way.
+                EXPECT_LE(apart, kWidth / 32);
+                if (const char* keep = std::getenv("ARCHER_KEEP_PICTURES"); keep && yaw == 0 && !night)
+                    upright.SavePng(std::filesystem::path(keep) / "sky-hills.png");
+            }
 }

@@ -32,7 +32,9 @@ void main() {
 // in red), indexed by a cheap monotonic stand-in for the azimuth: its position around the unit
 // diamond |x| + |z| = 1. Clouds are the noise seen on a plane overhead, at two sizes baked into one
 // texture. Day and night are two builds of the program (NIGHT defined or not): the rasteriser shades
-// both sides of a branch, so the hills pick their layer by selects rather than by branches.
+// both sides of a branch, so the hills pick their layer by selects rather than by branches. Where a
+// part of the screen lies over every hill it could show, builds without them draw it (ABOVE_HILLS
+// defined): there they would be much of a pixel's work for nothing.
 const char* kFragmentShader = R"(
 precision highp float;
 in vec3 vRay;
@@ -55,8 +57,11 @@ out vec4 outColor;
 void main() {
     vec3 dir = normalize(vRay);
     float el = dir.y;
+#if !defined(ABOVE_HILLS) || defined(NIGHT)
     float around = dir.z / (abs(dir.x) + abs(dir.z) + 1e-20);
     float u = (dir.x >= 0.0 ? 1.0 - around : 3.0 + around) * 0.25;
+#endif
+#ifndef ABOVE_HILLS
     // One fetch holds a sample's three heights and the next one's, sixteen bits each, mixed here:
     // filtering a float texture costs the rasteriser four fetches and their conversions. The strip's
     // length is a power of two, wrapped by a mask: a remainder costs the rasteriser an integer
@@ -76,6 +81,7 @@ void main() {
     vec3 land = near ? uHill[2] : middle ? uHill[1] : uHill[0];
     float fade = near ? 0.12 : middle ? 0.3 : 0.55;
     land = mix(land, uHaze, min(fade + 0.6 * clamp((ridge - el) / 0.14, 0.0, 1.0), 1.0));
+#endif
     vec3 sky = mix(uHorizon, uTop, sqrt(clamp(el / 0.7, 0.0, 1.0)));
     float s = dot(dir, uSunDirection);
     float disc = smoothstep(uSunCos - 0.00012, uSunCos + 0.00012, s);
@@ -117,7 +123,11 @@ void main() {
         vec3 cloud = mix(uCloudColor * 0.72, uCloudColor, smoothstep(uCloudEdge, uCloudEdge + 0.3, c));
         sky = mix(sky, cloud, cover * 0.9);
     }
+#ifdef ABOVE_HILLS
+    outColor = vec4(sky, 1.0);
+#else
     outColor = vec4(hill ? land : sky, 1.0);
+#endif
 }
 )";
 
@@ -215,13 +225,76 @@ float AzimuthAround(float u) {
     return std::atan2(x, z) / (2 * Math::kPi) + 0.5f;
 }
 
+// Where the ray through a point of the screen (x and y from -1 to 1) goes: the sine of its elevation
+// and its place around the hills' strip, as the sky shader works them out.
+struct Ray {
+    float elevation, around;
+};
+Ray RayAt(const Matrix4x4& inverseViewProjection, Vector3 eye, float x, float y) {
+    Vector4 far = inverseViewProjection * Vector4(x, y, 1, 1);
+    Vector3 dir = Math::Normalized(Vector3(far) / far.w - eye);
+    float around = dir.z / (std::abs(dir.x) + std::abs(dir.z) + 1e-20f);
+    return {dir.y, (dir.x >= 0 ? 1 - around : 3 + around) * 0.25f};
+}
+
+// The screen's columns are split into strips; each is drawn without the hills above the height where
+// every ray passes over the highest hill it could show. The samples and the margins cover what the
+// strip's rays do between them, for a view upright or turned a little about its axis.
+constexpr int kStrips = 16, kAcross = 5, kDown = 33;
+constexpr float kElevationMargin = 0.004f;
+
+// That height (-1 to 1) for the strip from `left` to `right`; 1, hills everywhere, where it cannot be
+// told: the search takes the rays to rise up the screen, as an upright view's do.
+float StripClearOfHills(const Matrix4x4& inverse, Vector3 eye, float left, float right,
+                        const std::vector<float>& tops, float highest) {
+    auto columnX = [&](int i) { return left + (right - left) * static_cast<float>(i) / (kAcross - 1); };
+    // Where around the strip the rays that may meet a hill lie: those not over the highest of all.
+    float low = 2, high = -1;
+    for (int j = 0; j < kDown; ++j)
+        for (int i = 0; i < kAcross; ++i) {
+            Ray r = RayAt(inverse, eye, columnX(i), -1 + 2 * static_cast<float>(j) / (kDown - 1));
+            if (r.elevation > highest + kElevationMargin) continue;
+            low = std::min(low, r.around);
+            high = std::max(high, r.around);
+        }
+    if (high < low) return -1;
+    const int n = static_cast<int>(tops.size());
+    float top = highest;
+    // A strip across the seam at 0 and 1, or rays near the zenith that sweep all around, take the
+    // highest of all.
+    if (high - low < 0.25f) {
+        float spare = 0.25f * (high - low);
+        int first = static_cast<int>(std::floor((low - spare) * static_cast<float>(n) - 0.5f)) - 2;
+        int last = static_cast<int>(std::floor((high + spare) * static_cast<float>(n) - 0.5f)) + 3;
+        top = 0;
+        for (int k = first; k <= last; ++k)
+            top = std::max(top, tops[static_cast<std::size_t>(k & (n - 1))]);
+    }
+    auto clear = [&](float y) {
+        for (int i = 0; i < kAcross; ++i)
+            if (!(RayAt(inverse, eye, columnX(i), y).elevation > top + kElevationMargin)) return false;
+        return true;
+    };
+    if (!clear(1)) return 1;
+    if (clear(-1)) return -1;
+    float below = -1, above = 1;
+    for (int i = 0; i < 16; ++i) {
+        float mid = 0.5f * (below + above);
+        (clear(mid) ? above : below) = mid;
+    }
+    for (int i = 1; i < 8; ++i)
+        if (!clear(above + (1 - above) * static_cast<float>(i) / 8)) return 1;
+    return above;
+}
+
 }  // namespace
 
 SkyDrawer::SkyDrawer() {
-    const std::string version = "#version 300 es\n";
-    programs_[0] = gl::LinkProgram(kVertexShader, (version + kFragmentShader).c_str());
-    programs_[1] = gl::LinkProgram(kVertexShader, (version + "#define NIGHT 1\n" + kFragmentShader).c_str());
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < kPrograms; ++k) {
+        std::string source = "#version 300 es\n";
+        if (k & kNightBuild) source += "#define NIGHT 1\n";
+        if (k & kAboveHillsBuild) source += "#define ABOVE_HILLS 1\n";
+        programs_[k] = gl::LinkProgram(kVertexShader, (source + kFragmentShader).c_str());
         for (int u = 0; u < kUniforms; ++u)
             uniforms_[k][u] = glGetUniformLocation(programs_[k], kUniformNames[u]);
         glUseProgram(programs_[k]);
@@ -229,12 +302,10 @@ SkyDrawer::SkyDrawer() {
         glUniform1i(glGetUniformLocation(programs_[k], "uHills"), 1);
         glUniform1i(glGetUniformLocation(programs_[k], "uClouds"), 2);
     }
-    const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
@@ -356,6 +427,11 @@ void SkyDrawer::Build(Textures& made, std::uint32_t seed) {
         float h = strip[static_cast<std::size_t>((i % kHillSamples) * 3 + k)];
         return static_cast<std::uint32_t>(std::lround(std::clamp(h, 0.0f, 1.0f) * 65535));
     };
+    made.hillTops.assign(kHillSamples, 0);
+    for (int i = 0; i < kHillSamples; ++i)
+        made.hillTops[static_cast<std::size_t>(i)] =
+            static_cast<float>(std::max({step(i, 0), step(i, 1), step(i, 2)})) / 65535.0f;
+    made.highestHill = *std::max_element(made.hillTops.begin(), made.hillTops.end());
     for (int i = 0; i < kHillSamples; ++i) {
         std::uint32_t* t = &packed[static_cast<std::size_t>(i) * 4];
         t[0] = step(i, 0) | step(i, 1) << 16;
@@ -388,9 +464,54 @@ GLuint SkyDrawer::NoiseTexture(std::uint32_t seed) {
 void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x4& viewProjection,
                      float time) {
     NoiseTexture(look.seed);
-    glUseProgram(programs_[look.night ? 1 : 0]);
-    const GLint* at = uniforms_[look.night ? 1 : 0];
-    Matrix4x4 inverse = glm::inverse(viewProjection);
+    const Matrix4x4 inverse = glm::inverse(viewProjection);
+    // Each strip's part under its height, then each one's part over it: two triangles a part.
+    float edges[kStrips + 1], splits[kStrips];
+    for (int k = 0; k <= kStrips; ++k)
+        edges[k] = -1 + 2 * static_cast<float>(k) / kStrips;
+    for (int k = 0; k < kStrips; ++k)
+        splits[k] = StripClearOfHills(inverse, view.position, edges[k], edges[k + 1], current_->hillTops,
+                                      current_->highestHill);
+    std::vector<float>& corners = corners_;
+    corners.clear();
+    auto part = [&](float left, float right, float bottom, float top) {
+        if (top > bottom)
+            corners.insert(corners.end(),
+                           {left, bottom, right, bottom, left, top, right, bottom, right, top, left, top});
+    };
+    for (int k = 0; k < kStrips; ++k)
+        part(edges[k], edges[k + 1], -1, splits[k]);
+    const std::size_t aboveFrom = corners.size();
+    for (int k = 0; k < kStrips; ++k)
+        part(edges[k], edges[k + 1], splits[k], 1);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
+                 GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, current_->noise);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, current_->hills);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, current_->clouds);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(vao_);
+    const int build = look.night ? kNightBuild : 0;
+    const auto under = static_cast<GLsizei>(aboveFrom / 2),
+               over = static_cast<GLsizei>((corners.size() - aboveFrom) / 2);
+    if (under > 0) DrawPart(build, look, view, inverse, time, 0, under);
+    if (over > 0) DrawPart(build | kAboveHillsBuild, look, view, inverse, time, under, over);
+    glDepthMask(GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void SkyDrawer::DrawPart(int build, const SkyLook& look, const CameraView& view, const Matrix4x4& inverse,
+                         float time, GLint first, GLsizei count) {
+    glUseProgram(programs_[build]);
+    const GLint* at = uniforms_[build];
     glUniformMatrix4fv(at[kInverseViewProjection], 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform3f(at[kEye], view.position.x, view.position.y, view.position.z);
     auto colour = [&](int uniform, Color c) { glUniform3f(at[uniform], c.r, c.g, c.b); };
@@ -416,21 +537,7 @@ void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x
     Vector2 drift(wrap(static_cast<double>(look.wind.x) * time),
                   wrap(static_cast<double>(look.wind.y) * time));
     glUniform2f(at[kDrift], drift.x, drift.y);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, current_->noise);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, current_->hills);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, current_->clouds);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDepthMask(GL_TRUE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    glDrawArrays(GL_TRIANGLES, first, count);
 }
 
 }  // namespace engine

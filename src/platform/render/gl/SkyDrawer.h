@@ -38,16 +38,25 @@ private:
         std::uint32_t seed = 0;
         bool built = false;
         std::uint64_t used = 0;
+        // Each sample's highest hill, and the highest of all, as sines of their elevation.
+        std::vector<float> hillTops;
+        float highestHill = 1;
     };
     static void Build(Textures& made, std::uint32_t seed);
+    // `count` corners of the sky's parts from `first`, by the program `build`.
+    void DrawPart(int build, const SkyLook& look, const CameraView& view, const Matrix4x4& inverse,
+                  float time, GLint first, GLsizei count);
 
 public:
     static constexpr int kUniformCount = 15;
 
 private:
-    // By day and by night, and where each keeps its uniforms.
-    GLuint programs_[2] = {0, 0};
-    GLint uniforms_[2][kUniformCount] = {};
+    enum { kNightBuild = 1, kAboveHillsBuild = 2, kPrograms = 4 };
+    // By day and by night, each with and without the hills, and where each keeps its uniforms.
+    GLuint programs_[kPrograms] = {};
+    GLint uniforms_[kPrograms][kUniformCount] = {};
+    // The sky's parts on the screen this frame, two coordinates a corner.
+    std::vector<float> corners_;
     GLuint vao_ = 0, vbo_ = 0;
     Textures slots_[2];
     Textures* current_ = &slots_[0];
