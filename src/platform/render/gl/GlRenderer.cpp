@@ -39,7 +39,7 @@ using gl::MakeInstance;
 using gl::Mirrored;
 using gl::PointInstances;
 
-enum Build { kSwayBuild = 1, kGroundBuild = 2, kBakedGroundBuild = 4, kBuilds = 5 };
+enum Build { kSwayBuild = 1, kGroundBuild = 2, kGlowBuild = 4, kBakedGroundBuild = 8, kBuilds = 9 };
 
 enum Uniform {
     kViewProjection,
@@ -94,7 +94,8 @@ bool Curved(MeshShape s) {
 // Which build of the scene's program draws an instance of a mesh.
 int ProgramFor(const GpuMesh& mesh, const Instance& i) {
     if (mesh.ground && i.variation >= 1) return kBakedGroundBuild;
-    return (i.sway > 0 ? kSwayBuild : 0) | (i.variation > 0 ? kGroundBuild : 0);
+    return (i.sway > 0 ? kSwayBuild : 0) | (i.variation > 0 ? kGroundBuild : 0) |
+           (i.emission != 0 ? kGlowBuild : 0);
 }
 
 template <typename... Floats>
@@ -191,6 +192,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
         if (kind == kBakedGroundBuild) defines += "#define BAKED 1\n";
         if (kind & kSwayBuild) defines += "#define SWAY 1\n";
         if (kind & kGroundBuild) defines += "#define GROUND 1\n";
+        if (kind & kGlowBuild) defines += "#define GLOW 1\n";
         d.programs[kind] =
             gl::LinkProgram((defines + gl::kVertexShader).c_str(), (defines + gl::kFragmentShader).c_str());
         for (int u = 0; u < kUniforms; ++u)

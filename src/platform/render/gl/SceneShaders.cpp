@@ -4,7 +4,8 @@ namespace engine::gl {
 
 // Meshes are drawn instanced: every renderer of one mesh in one call, each instance bringing its
 // matrices and material. Swaying shapes are their own build of the program (SWAY defined): the
-// rasteriser runs every branch for every vertex, and the sines are most of a vertex's cost.
+// rasteriser runs every branch for every vertex, and the sines are most of a vertex's cost. So are
+// glowing ones (GLOW defined): the others spare the rasteriser's setup of one varying a triangle.
 const char* const kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -20,7 +21,9 @@ uniform vec3 uEye;
 out vec3 vNormal;
 // Constant over an instance: flat spares the rasteriser interpolating them.
 flat out vec4 vColor;
+#if defined(GLOW) || defined(BAKED)
 flat out float vEmission;
+#endif
 flat out float vVariation;
 #if defined(GROUND) || defined(BAKED)
 out vec3 vWorld;
@@ -40,7 +43,9 @@ void main() {
 #endif
     vNormal = aNormalMatrix * aNormal;
     vColor = aColor;
+#if defined(GLOW) || defined(BAKED)
     vEmission = aEmission;
+#endif
     vVariation = aVariation;
     vec4 world = aModel * vec4(aPosition, 1.0);
 #ifdef SWAY
@@ -70,7 +75,12 @@ const char* const kFragmentShader = R"(
 precision highp float;
 in vec3 vNormal;
 flat in vec4 vColor;
+#if defined(GLOW) || defined(BAKED)
 flat in float vEmission;
+#else
+// Most surfaces do not glow: a varying less to set up for every triangle of theirs.
+const float vEmission = 0.0;
+#endif
 flat in float vVariation;
 #if defined(GROUND) || defined(BAKED)
 in vec3 vWorld;
