@@ -230,29 +230,41 @@ float AzimuthAround(float u) {
 struct Ray {
     float elevation, around;
 };
-Ray RayAt(const Matrix4x4& inverseViewProjection, Vector3 eye, float x, float y) {
-    Vector4 far = inverseViewProjection * Vector4(x, y, 1, 1);
-    Vector3 dir = Math::Normalized(Vector3(far) / far.w - eye);
-    float around = dir.z / (std::abs(dir.x) + std::abs(dir.z) + 1e-20f);
-    return {dir.y, (dir.x >= 0 ? 1 - around : 3 + around) * 0.25f};
-}
+// The far plane's points are linear in the screen's coordinates: a few thousand rays a frame cost
+// two multiply-adds each rather than a matrix product.
+struct ScreenRays {
+    ScreenRays(const Matrix4x4& inverseViewProjection, Vector3 eye)
+        : centre(inverseViewProjection * Vector4(0, 0, 1, 1)),
+          alongX(inverseViewProjection[0]),
+          alongY(inverseViewProjection[1]),
+          eye(eye) {}
+    Ray At(float x, float y) const {
+        Vector4 far = centre + alongX * x + alongY * y;
+        Vector3 dir = Math::Normalized(Vector3(far) / far.w - eye);
+        float around = dir.z / (std::abs(dir.x) + std::abs(dir.z) + 1e-20f);
+        return {dir.y, (dir.x >= 0 ? 1 - around : 3 + around) * 0.25f};
+    }
+    Vector4 centre, alongX, alongY;
+    Vector3 eye;
+};
 
 // The screen's columns are split into strips; each is drawn without the hills above the height where
-// every ray passes over the highest hill it could show. The samples and the margins cover what the
-// strip's rays do between them, for a view upright or turned a little about its axis.
-constexpr int kStrips = 16, kAcross = 5, kDown = 33;
+// every ray passes over the highest hill it could show. Along a row of an upright view the rays over
+// the horizon sink towards the screen's sides, so a strip's lowest lie at its ends; its middle, the
+// samples down it and the margins cover a view turned a little about its axis.
+constexpr int kStrips = 16, kAcross = 3, kDown = 17;
 constexpr float kElevationMargin = 0.004f;
 
 // That height (-1 to 1) for the strip from `left` to `right`; 1, hills everywhere, where it cannot be
 // told: the search takes the rays to rise up the screen, as an upright view's do.
-float StripClearOfHills(const Matrix4x4& inverse, Vector3 eye, float left, float right,
-                        const std::vector<float>& tops, float highest) {
+float StripClearOfHills(const ScreenRays& rays, float left, float right, const std::vector<float>& tops,
+                        float highest) {
     auto columnX = [&](int i) { return left + (right - left) * static_cast<float>(i) / (kAcross - 1); };
     // Where around the strip the rays that may meet a hill lie: those not over the highest of all.
     float low = 2, high = -1;
     for (int j = 0; j < kDown; ++j)
         for (int i = 0; i < kAcross; ++i) {
-            Ray r = RayAt(inverse, eye, columnX(i), -1 + 2 * static_cast<float>(j) / (kDown - 1));
+            Ray r = rays.At(columnX(i), -1 + 2 * static_cast<float>(j) / (kDown - 1));
             if (r.elevation > highest + kElevationMargin) continue;
             low = std::min(low, r.around);
             high = std::max(high, r.around);
@@ -272,18 +284,19 @@ float StripClearOfHills(const Matrix4x4& inverse, Vector3 eye, float left, float
     }
     auto clear = [&](float y) {
         for (int i = 0; i < kAcross; ++i)
-            if (!(RayAt(inverse, eye, columnX(i), y).elevation > top + kElevationMargin)) return false;
+            if (!(rays.At(columnX(i), y).elevation > top + kElevationMargin)) return false;
         return true;
     };
     if (!clear(1)) return 1;
     if (clear(-1)) return -1;
     float below = -1, above = 1;
-    for (int i = 0; i < 16; ++i) {
+    // To within about a row of a 720-row screen: the result stays on the clear side.
+    for (int i = 0; i < 10; ++i) {
         float mid = 0.5f * (below + above);
         (clear(mid) ? above : below) = mid;
     }
-    for (int i = 1; i < 8; ++i)
-        if (!clear(above + (1 - above) * static_cast<float>(i) / 8)) return 1;
+    for (int i = 1; i < 5; ++i)
+        if (!clear(above + (1 - above) * static_cast<float>(i) / 5)) return 1;
     return above;
 }
 
@@ -469,9 +482,10 @@ void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x
     float edges[kStrips + 1], splits[kStrips];
     for (int k = 0; k <= kStrips; ++k)
         edges[k] = -1 + 2 * static_cast<float>(k) / kStrips;
+    const ScreenRays rays(inverse, view.position);
     for (int k = 0; k < kStrips; ++k)
-        splits[k] = StripClearOfHills(inverse, view.position, edges[k], edges[k + 1], current_->hillTops,
-                                      current_->highestHill);
+        splits[k] =
+            StripClearOfHills(rays, edges[k], edges[k + 1], current_->hillTops, current_->highestHill);
     std::vector<float>& corners = corners_;
     corners.clear();
     auto part = [&](float left, float right, float bottom, float top) {
