@@ -49,6 +49,13 @@ public:
     static constexpr std::size_t kLine = 64;
 
     void* Take(std::size_t size) {
+        {
+            static std::size_t last = 0;
+            if (size != last) {
+                last = size;
+                __builtin_printf("frame %zu\n", size);
+            }
+        }
         std::size_t c = Class(size);
         if (c == 0 || c > kClasses) return ::operator new(size);
         Node*& head = free_[c - 1];
@@ -124,10 +131,17 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
     Pool().Give(frame, size);
 }
 
+Routine Routine::promise_type::get_return_object() {
+    Routine routine(Handle::from_promise(*this));
+    if (const Object* owner = std::exchange(constructing, nullptr)) routine.ownerLife_ = owner->life();
+    return routine;
+}
+
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
         if (handle_) handle_.destroy();
         handle_ = std::exchange(other.handle_, {});
+        ownerLife_ = std::move(other.ownerLife_);
     }
     return *this;
 }
@@ -138,23 +152,28 @@ Routine::~Routine() {
 
 void Routine::promise_type::unhandled_exception() {
     RoutineSuspension* s = RoutineSuspension::current;
-    const Object* who = Owner();
-    if (!who && s) {
+    const Object* who = nullptr;
+    if (s) {
+        // The frame that threw is the innermost one.
         const RoutineState& state = s->scheduler->StateAt(s->slot);
-        if (state.ownerLife && state.ownerLife->alive) who = state.owner;
+        who = (state.inlineFrames.empty() ? state.top : *state.inlineFrames.back().routine).Owner();
+        if (!who && state.ownerLife && state.ownerLife->alive) who = state.owner;
     }
     ReportFailure(who, "routine");
     // The whole routine is abandoned, nested callers included, like a failed handler.
     if (s) s->SetFinished();
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle) noexcept {
     RoutineSuspension* s = RoutineSuspension::current;
-    std::coroutine_handle<> continuation = h.promise().continuation;
-    if (continuation && s && !s->finished()) {
-        s->leaf = continuation;
+    // A frame awaited inline returns to its caller; the top one ends the routine.
+    if (s && !s->finished() && s->depth() > 0) {
+        auto& frames = s->scheduler->StateAt(s->slot).inlineFrames;
+        std::coroutine_handle<> caller = frames.back().caller;
+        frames.pop_back();
+        s->leaf = caller;
         s->report -= RoutineSuspension::kFrameDepth;
-        return continuation;
+        return caller;
     }
     if (s) s->SetFinished();
     return std::noop_coroutine();
@@ -164,8 +183,8 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
     RoutineSuspension* s = RoutineSuspension::current;
     // Stopped while running: the child never starts; the scheduler frees the chain.
     if (s && s->finished()) return std::noop_coroutine();
-    handle_.promise().continuation = parent;
     if (s) {
+        s->scheduler->StateAt(s->slot).inlineFrames.push_back({this, parent});
         s->leaf = handle_;
         s->report += RoutineSuspension::kFrameDepth;
     }
@@ -239,10 +258,9 @@ std::shared_ptr<RoutineState> RoutineScheduler::Register(Behaviour& owner, Routi
         return state;
     }
     state->top = std::move(routine);
-    auto& promise = state->top.handle_.promise();
     Entry entry;
     entry.leaf = state->top.handle_;
-    entry.ownFrameOfOwner = !promise.ownerLife || promise.ownerLife == state->ownerLife;
+    entry.ownFrameOfOwner = !state->top.ownerLife_ || state->top.ownerLife_ == state->ownerLife;
     state->listed = true;
     state->slot = routines_.size();
     routines_.push_back(state);
@@ -313,10 +331,9 @@ bool RoutineScheduler::ChainAlive(std::size_t slot) const {
     if (entry.ownFrameOfOwner && entry.depth == 0) return true;
     const RoutineState& state = *routines_[slot];
     if (!state.ownerLife || !state.ownerLife->alive) return false;
-    // Every frame of the chain is a Routine's, from the innermost out to the top.
-    for (auto h = Routine::Handle::from_address(entry.leaf.address()); h;
-         h = Routine::Handle::from_address(h.promise().continuation.address()))
-        if (!h.promise().OwnerAlive()) return false;
+    if (!state.top.OwnerAlive()) return false;
+    for (const auto& frame : state.inlineFrames)
+        if (!frame.routine->OwnerAlive()) return false;
     return true;
 }
 
@@ -347,6 +364,8 @@ void RoutineScheduler::Finish(RoutineState& state) {
         entry.leaf = {};
         state.listed = false;
     }
+    // They name frames of the chain freed below.
+    state.inlineFrames.clear();
     // Destroying the top frame destroys every nested frame it awaits. Their destructors may start
     // routines: nothing above is touched after this.
     Routine dead = std::move(state.top);

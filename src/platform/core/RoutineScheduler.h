@@ -32,6 +32,13 @@ struct RoutineState {
     std::shared_ptr<LifeToken> ownerLife;
     std::function<bool()> condition;
     std::weak_ptr<RoutineState> other;
+    // The frames awaited inline below the top one, outermost first: each one's Routine (in its
+    // caller's frame) and that caller, to resume as it ends.
+    struct InlineFrame {
+        const Routine* routine;
+        std::coroutine_handle<> caller;
+    };
+    std::vector<InlineFrame> inlineFrames;
 };
 
 class RoutineScheduler {
