@@ -47,6 +47,8 @@ public:
     static constexpr std::size_t kFirstChunk = 64;
     static constexpr std::size_t kLargestChunk = 1024;
     static constexpr std::size_t kLine = 64;
+    // The scheduler keeps a routine's wait in the low bits of its frame's address.
+    static_assert(kGrain % 16 == 0 && __STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
 
     void* Take(std::size_t size) {
         {
@@ -259,22 +261,22 @@ std::shared_ptr<RoutineState> RoutineScheduler::Register(Behaviour& owner, Routi
     }
     state->top = std::move(routine);
     Entry entry;
-    entry.leaf = state->top.handle_;
     entry.ownFrameOfOwner = !state->top.ownerLife_ || state->top.ownerLife_ == state->ownerLife;
     state->listed = true;
     state->slot = routines_.size();
     routines_.push_back(state);
+    waiting_.emplace_back(state->top.handle_, Wait::None);
     entries_.push_back(entry);
     return state;
 }
 
 template <bool kInPass>
-inline bool RoutineScheduler::ResumeWith(RoutineSuspension& s, std::size_t slot) {
-    const std::coroutine_handle<> leaf = entries_[slot].leaf;
+inline bool RoutineScheduler::ResumeWith(RoutineSuspension& s, std::size_t slot,
+                                         std::coroutine_handle<> leaf) {
     // The pass brings only top frames here, and leaves the leaf unwritten while the top frame runs.
     if (!kInPass) s.leaf = leaf;
     s.slot = static_cast<std::uint32_t>(slot);
-    s.report = kInPass ? 0 : RoutineSuspension::Report(Wait::None, entries_[slot].depth);
+    s.report = RoutineSuspension::Report(Wait::Frame, kInPass ? 0 : entries_[slot].depth);
     // The top frame lives on through this: a routine stopped while it runs is freed only after.
     leaf.resume();
     const std::uint32_t report = s.report;
@@ -293,7 +295,6 @@ void RoutineScheduler::Settle(const RoutineSuspension& s, std::size_t slot) {
     const std::int64_t frame = runtime_.clock().frameCount;
     // The routine may have started others meanwhile, and the list moved: its entry is found anew.
     Entry& entry = entries_[slot];
-    entry.leaf = s.leaf;
     entry.depth = s.depth();
     // A routine suspends once per resume, at its end: its wait begins now.
     entry.since = static_cast<std::uint32_t>(frame);
@@ -309,7 +310,7 @@ void RoutineScheduler::Settle(const RoutineSuspension& s, std::size_t slot) {
     } else {
         routines_[slot]->since = frame;
     }
-    entry.wait = wait;
+    waiting_[slot] = Waiting(s.leaf, wait);
 }
 
 void RoutineScheduler::Run(std::size_t slot) {
@@ -318,7 +319,7 @@ void RoutineScheduler::Run(std::size_t slot) {
     s.outer = RoutineSuspension::current;
     RoutineSuspension::current = &s;
     ++resuming_;
-    const bool waits = ResumeWith<false>(s, slot);
+    const bool waits = ResumeWith<false>(s, slot, waiting_[slot].leaf());
     --resuming_;
     RoutineSuspension::current = s.outer;
     if (!waits) Finish(*routines_[slot]);
@@ -345,12 +346,12 @@ void RoutineScheduler::Resume(RoutineState& state) {
 }
 
 void RoutineScheduler::Resume(std::size_t slot) {
-    const Entry& entry = entries_[slot];
     if (routines_[slot]->finished || !ChainAlive(slot)) {
         Finish(*routines_[slot]);
         return;
     }
-    if (entry.wait == Wait::Until || entry.wait == Wait::While) routines_[slot]->condition = nullptr;
+    const Wait wait = waiting_[slot].wait();
+    if (wait == Wait::Until || wait == Wait::While) routines_[slot]->condition = nullptr;
     Run(slot);
 }
 
@@ -359,9 +360,7 @@ void RoutineScheduler::Finish(RoutineState& state) {
     anyFinished_ = true;
     state.condition = nullptr;
     if (state.listed) {
-        Entry& entry = entries_[state.slot];
-        entry.wait = Wait::None;
-        entry.leaf = {};
+        waiting_[state.slot] = Waiting();
         state.listed = false;
     }
     // They name frames of the chain freed below.
@@ -390,14 +389,15 @@ void RoutineScheduler::Stop(RoutineState& state) {
 bool RoutineScheduler::Ready(std::size_t slot) const {
     const auto& clock = runtime_.clock();
     const Entry& entry = entries_[slot];
+    const Wait wait = waiting_[slot].wait();
     const RoutineState& state = *routines_[slot];
     // Seconds are compared with a little slack so that 12 frames of 1/12 s make exactly 1 s.
     constexpr double kSlack = 1e-7;
     // A next-frame wait is stamped in the entry, where 32 bits tell this frame from the one before.
-    const bool laterFrame = entry.wait == Wait::FrameStamped || entry.wait == Wait::FrameInChain
+    const bool laterFrame = wait == Wait::FrameStamped || wait == Wait::FrameInChain
                                 ? static_cast<std::uint32_t>(clock.frameCount) != entry.since
                                 : clock.frameCount > state.since;
-    switch (entry.wait) {
+    switch (wait) {
         case Wait::Frame:
             return true;
         case Wait::FrameStamped:
@@ -443,7 +443,7 @@ void RoutineScheduler::ResumePhysicsWaiters() {
     auto waiters = std::move(physicsWaiters_);
     physicsWaiters_.clear();
     for (RoutineState* state : waiters) {
-        if (state->finished || !state->listed || entries_[state->slot].wait != Wait::PhysicsStep) continue;
+        if (state->finished || !state->listed || waiting_[state->slot].wait() != Wait::PhysicsStep) continue;
         Resume(state->slot);
     }
 }
@@ -473,16 +473,17 @@ void RoutineScheduler::ResumeFrameWaiters() {
     // before it runs anything else (a frame's destructors, a condition, a routine by another path) it
     // marks the suspension idle, so that a Stop from there does not take the routine last resumed
     // for a running one.
-    const std::size_t n = entries_.size();
+    const std::size_t n = waiting_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const Entry& entry = entries_[i];
+        const Waiting waiting = waiting_[i];
+        const Wait wait = waiting.wait();
         // The common wait first, inline: a routine waiting in its owner's own top frame needs no check
         // of owners (a destroyed owner has stopped it). A finished entry waits for nothing.
-        if (entry.wait == Wait::Frame) {
-            if (ResumeWith<true>(s, i)) continue;
+        if (wait == Wait::Frame) {
+            if (ResumeWith<true>(s, i, waiting.leaf())) continue;
             s.slot = kIdle;
             Finish(*routines_[i]);
-        } else if (entry.wait != Wait::None && entry.wait != Wait::PhysicsStep) {
+        } else if (wait != Wait::None && wait != Wait::PhysicsStep) {
             s.slot = kIdle;
             if (ReadyOrEnded(i)) Resume(i);
         }
@@ -499,12 +500,14 @@ void RoutineScheduler::Compact() {
         if (state->finished) continue;
         state->slot = kept;
         if (kept != i) {
+            waiting_[kept] = waiting_[i];
             entries_[kept] = entries_[i];
             routines_[kept] = std::move(state);
         }
         ++kept;
     }
     routines_.resize(kept);
+    waiting_.resize(kept);
     entries_.resize(kept);
 }
 
@@ -515,6 +518,7 @@ void RoutineScheduler::StopAll() {
     // A running routine's record must outlive its resume: Compact drops them all later.
     if (resuming_ > 0) return;
     routines_.clear();
+    waiting_.clear();
     entries_.clear();
     physicsWaiters_.clear();
 }

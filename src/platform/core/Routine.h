@@ -53,8 +53,9 @@ struct RoutineSuspension {
         return static_cast<std::uint32_t>(wait) | static_cast<std::uint32_t>(depth) * kFrameDepth;
     }
     Wait wait() const { return static_cast<Wait>(report & 0xFFu); }
-    // A resume ends at one wait at most, so the wait byte is still None here.
-    void SetWait(Wait w) { report |= static_cast<std::uint32_t>(w); }
+    // A resume begins as a wait for the next frame, so that the commonest wait writes nothing; the
+    // others overwrite it (a resume ends at one wait at most).
+    void SetWait(Wait w) { report = (report & ~0xFFu) | static_cast<std::uint32_t>(w); }
     bool finished() const { return (report & kFinished) != 0; }
     void SetFinished() { report |= kFinished; }
     std::uint16_t depth() const { return static_cast<std::uint16_t>(report / kFrameDepth); }
@@ -154,10 +155,9 @@ private:
 /// Resumes on the next frame, after Update.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    // Inline: the most common wait, reached by every routine on every frame.
-    void await_suspend(Routine::Handle) const noexcept {
-        if (RoutineSuspension* s = RoutineSuspension::current) s->SetWait(RoutineSuspension::Wait::Frame);
-    }
+    // Nothing to write: a resume's report starts out as this wait (see RoutineSuspension::SetWait).
+    // The most common wait, reached by every routine on every frame, costs no more than its suspend.
+    void await_suspend(Routine::Handle) const noexcept {}
     void await_resume() const noexcept {}
 };
 
