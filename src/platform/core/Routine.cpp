@@ -51,13 +51,6 @@ public:
     static_assert(kGrain % 16 == 0 && __STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
 
     void* Take(std::size_t size) {
-        {
-            static std::size_t last = 0;
-            if (size != last) {
-                last = size;
-                __builtin_printf("frame %zu\n", size);
-            }
-        }
         std::size_t c = Class(size);
         if (c == 0 || c > kClasses) return ::operator new(size);
         Node*& head = free_[c - 1];
