@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -121,8 +122,9 @@ public:
     // --- objects -------------------------------------------------------------------------------
     /// Visits every live object of a loaded scene (and the survivors), in creation order.
     void ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const;
-    /// Appends the live components that `matches` accepts (a test of the dynamic type, asked of one
-    /// component per type) on objects ForEachObject visits, in the order it visits them.
+    /// Appends the live components that `matches` accepts (a test of the dynamic type, asked once per
+    /// type of component and `matches`) on objects ForEachObject visits, in the order it visits them.
+    /// Costs a walk over the components of the accepted types only.
     void FindComponents(bool (*matches)(Component&), bool includeInactive, std::vector<Component*>& out);
     /// The first component FindComponents would give, or null.
     Component* FindFirstComponent(bool (*matches)(Component&), bool includeInactive);
@@ -234,6 +236,15 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> services_;
     // Live components by the number of their dynamic type.
     std::vector<std::vector<Component*>> byType_;
+    // Per test of FindComponents: the numbers of the types it accepts, and of those it could not be
+    // asked about yet (no live member then); numbers from `judged` on are new to it.
+    struct TypeMatches {
+        std::vector<std::size_t> accepted;
+        std::vector<std::size_t> unasked;
+        std::size_t judged = 0;
+    };
+    std::unordered_map<bool (*)(Component&), TypeMatches> typeMatches_;
+    const std::vector<std::size_t>& TypesMatching(bool (*matches)(Component&));
     std::unique_ptr<RoutineScheduler> routines_;
     Clock clock_;
     double fixedAccumulator_ = 0;

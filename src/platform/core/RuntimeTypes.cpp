@@ -40,13 +40,27 @@ std::pair<std::size_t, std::size_t> Runtime::PlaceOf(const Component& c) {
     return {c.gameObject().listIndex_, at};
 }
 
+const std::vector<std::size_t>& Runtime::TypesMatching(bool (*matches)(Component&)) {
+    TypeMatches& known = typeMatches_[matches];
+    // A type's answer never changes, but asking needs one of its components: a type without a live one
+    // is asked again next time.
+    auto ask = [&](std::size_t number) {
+        const auto& members = byType_[number];
+        if (members.empty()) return false;
+        if (matches(*members.front())) known.accepted.push_back(number);
+        return true;
+    };
+    std::erase_if(known.unasked, ask);
+    for (; known.judged < byType_.size(); ++known.judged)
+        if (!ask(known.judged)) known.unasked.push_back(known.judged);
+    return known.accepted;
+}
+
 void Runtime::FindComponents(bool (*matches)(Component&), bool includeInactive,
                              std::vector<Component*>& out) {
     std::size_t first = out.size();
-    for (auto& members : byType_) {
-        if (members.empty()) continue;
-        if (!matches(*members.front())) continue;
-        for (Component* c : members)
+    for (std::size_t number : TypesMatching(matches)) {
+        for (Component* c : byType_[number])
             if (c->IsAlive() && Visible(c->gameObject(), includeInactive)) out.push_back(c);
     }
     if (out.size() - first < 2) return;
@@ -64,10 +78,8 @@ void Runtime::FindComponents(bool (*matches)(Component&), bool includeInactive,
 Component* Runtime::FindFirstComponent(bool (*matches)(Component&), bool includeInactive) {
     Component* best = nullptr;
     std::pair<std::size_t, std::size_t> bestPlace;
-    for (auto& members : byType_) {
-        if (members.empty()) continue;
-        if (!matches(*members.front())) continue;
-        for (Component* c : members) {
+    for (std::size_t number : TypesMatching(matches)) {
+        for (Component* c : byType_[number]) {
             // An object created later cannot come first: its components are skipped unplaced.
             if (best && c->gameObject().listIndex_ > bestPlace.first) continue;
             if (!c->IsAlive() || !Visible(c->gameObject(), includeInactive)) continue;
