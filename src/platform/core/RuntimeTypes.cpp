@@ -17,6 +17,7 @@ void Runtime::RegisterComponent(Component* component) {
     auto number = static_cast<std::size_t>(component->typeNumber_);
     if (number >= byType_.size()) byType_.resize(number + 1);
     auto& members = byType_[number];
+    if (members.empty()) ++typeListsFilled_;
     component->typeSlot_ = members.size();
     members.push_back(component);
 }
@@ -40,14 +41,23 @@ std::pair<std::size_t, std::size_t> Runtime::PlaceOf(const Component& c) {
     return {c.gameObject().listIndex_, at};
 }
 
-const std::vector<std::size_t>& Runtime::TypesMatching(bool (*matches)(Component&)) {
-    TypeMatches& known = typeMatches_[matches];
+std::size_t TypeTest::Next() {
+    static std::size_t count = 0;
+    return count++;
+}
+
+const std::vector<std::size_t>& Runtime::TypesMatching(const TypeTest& test) {
+    if (test.number >= typeMatches_.size()) typeMatches_.resize(test.number + 1);
+    TypeMatches& known = typeMatches_[test.number];
+    // Nothing new since: no type it could not ask about has a live member now, and no type is new.
+    if (known.filled == typeListsFilled_ && known.judged == byType_.size()) return known.accepted;
+    known.filled = typeListsFilled_;
     // A type's answer never changes, but asking needs one of its components: a type without a live one
     // is asked again next time.
     auto ask = [&](std::size_t number) {
         const auto& members = byType_[number];
         if (members.empty()) return false;
-        if (matches(*members.front())) known.accepted.push_back(number);
+        if (test.matches(*members.front())) known.accepted.push_back(number);
         return true;
     };
     std::erase_if(known.unasked, ask);
@@ -56,10 +66,9 @@ const std::vector<std::size_t>& Runtime::TypesMatching(bool (*matches)(Component
     return known.accepted;
 }
 
-void Runtime::FindComponents(bool (*matches)(Component&), bool includeInactive,
-                             std::vector<Component*>& out) {
+void Runtime::FindComponents(const TypeTest& test, bool includeInactive, std::vector<Component*>& out) {
     std::size_t first = out.size();
-    for (std::size_t number : TypesMatching(matches)) {
+    for (std::size_t number : TypesMatching(test)) {
         for (Component* c : byType_[number])
             if (c->IsAlive() && Visible(c->gameObject(), includeInactive)) out.push_back(c);
     }
@@ -75,10 +84,10 @@ void Runtime::FindComponents(bool (*matches)(Component&), bool includeInactive,
         out[first + i] = placed[i].second;
 }
 
-Component* Runtime::FindFirstComponent(bool (*matches)(Component&), bool includeInactive) {
+Component* Runtime::FindFirstComponent(const TypeTest& test, bool includeInactive) {
     Component* best = nullptr;
     std::pair<std::size_t, std::size_t> bestPlace;
-    for (std::size_t number : TypesMatching(matches)) {
+    for (std::size_t number : TypesMatching(test)) {
         for (Component* c : byType_[number]) {
             // An object created later cannot come first: its components are skipped unplaced.
             if (best && c->gameObject().listIndex_ > bestPlace.first) continue;
