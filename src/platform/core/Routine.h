@@ -67,8 +67,8 @@ struct RoutineSuspension {
 /// A frame routine: a C++20 coroutine run by the engine on a component. Write it as a member function
 /// returning `Routine` and start it with `Behaviour::StartRoutine`; it runs at once to its first wait.
 /// `co_await` one of the waits below, or another Routine (run inline, resumed when it ends), or a
-/// RoutineHandle (waits until that routine ends). Never hold a raw pointer across a wait: reach
-/// objects again through their Ref after each `co_await`.
+/// RoutineHandle (waits until that routine ends); any other awaitable resumes on the next frame.
+/// Never hold a raw pointer across a wait: reach objects again through their Ref after each `co_await`.
 class [[nodiscard]] Routine {
 public:
     struct promise_type;
