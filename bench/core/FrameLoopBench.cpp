@@ -77,16 +77,17 @@ struct World {
     }
 };
 
-// The bare loop's side: the same workers, called directly, resuming its own coroutines.
+// The bare loop's side: the engine's own workers, called directly, resuming its own coroutines. The
+// very objects the engine calls, so that where the heap put them (how their fields fall across cache
+// lines) is the same for both sides: objects of their own moved the ratio by a fifth between builds
+// that differed only in the size of an unrelated object.
 struct BareWorld {
-    World world;
     std::vector<Behaviour*> list;
     std::vector<BareTask> tasks;
-    BareWorld() {
-        world.runtime.routines().StopAll();
-        list.assign(world.workers.begin(), world.workers.end());
+    explicit BareWorld(const std::vector<Worker*>& workers) {
+        list.assign(workers.begin(), workers.end());
         for (int r = 0; r < kRoutines; ++r)
-            tasks.push_back(BareLoop(world.workers[static_cast<std::size_t>(r) % list.size()]));
+            tasks.push_back(BareLoop(workers[static_cast<std::size_t>(r) % list.size()]));
     }
     ~BareWorld() {
         for (auto& t : tasks)
@@ -141,9 +142,8 @@ int main(int argc, char** argv) {
     constexpr int kFramesPerRound = 50;
     StayOnThisProcessor();
     constexpr int kWarmUpFrames = 500;
-    // The bare side's runtime first: the engine's is then the current one, as a game's is.
-    BareWorld bare;
     World engine;
+    BareWorld bare(engine.workers);
     const float step = Time::fixedDeltaTime();  // exactly one fixed step per frame
     auto engineFrame = [&] { engine.runtime.Frame(step); };
     auto bareFrame = [&] { bare.Frame(); };
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
         bareTimes.push_back(b);
         ratios.push_back(e / b);
     }
-    benchmark::DoNotOptimize(engine.workers.front()->ticks + bare.world.workers.front()->ticks);
+    benchmark::DoNotOptimize(engine.workers.front()->ticks);
     std::printf(
         "frame for %d objects x %d components + %d waiting routines, %d rounds of %d frames: "
         "engine %.1f us, bare loop %.1f us (medians)\n",

@@ -15,8 +15,7 @@ public:
     bool orthographic = false;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
 
-    Camera();
-    ~Camera() override;
+    Camera() = default;
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
 

@@ -77,11 +77,19 @@ T* FindObjectOfType(bool includeInactive = false);
 
 namespace engine {
 
+/// The test of being a T that type lookups ask, one for the process.
+template <class T>
+const TypeTest& TypeTestFor() {
+    static const TypeTest test{[](Component& c) { return c.As<T>() != nullptr; }, TypeTest::Next()};
+    return test;
+}
+
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
-    std::vector<Component*> found;
-    Runtime::Current().FindComponents([](Component& c) { return c.As<T>() != nullptr; }, includeInactive,
-                                      found);
+    // Kept between calls, so that a lookup allocates only its answer (main thread only).
+    static std::vector<Component*> found;
+    found.clear();
+    Runtime::Current().FindComponents(TypeTestFor<T>(), includeInactive, found);
     std::vector<T*> out;
     out.reserve(found.size());
     for (Component* c : found)
@@ -91,8 +99,7 @@ std::vector<T*> FindObjectsOfType(bool includeInactive) {
 
 template <class T>
 T* FindObjectOfType(bool includeInactive) {
-    Component* c = Runtime::Current().FindFirstComponent([](Component& c) { return c.As<T>() != nullptr; },
-                                                         includeInactive);
+    Component* c = Runtime::Current().FindFirstComponent(TypeTestFor<T>(), includeInactive);
     return c ? c->As<T>() : nullptr;
 }
 

@@ -47,6 +47,8 @@ public:
     static constexpr std::size_t kFirstChunk = 64;
     static constexpr std::size_t kLargestChunk = 1024;
     static constexpr std::size_t kLine = 64;
+    // The scheduler keeps a routine's wait in the low bits of its frame's address.
+    static_assert(kGrain % 16 == 0 && __STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
 
     void* Take(std::size_t size) {
         std::size_t c = Class(size);
@@ -124,10 +126,17 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
     Pool().Give(frame, size);
 }
 
+Routine Routine::promise_type::get_return_object() {
+    Routine routine(Handle::from_promise(*this));
+    if (const Object* owner = std::exchange(constructing, nullptr)) routine.ownerLife_ = owner->life();
+    return routine;
+}
+
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
         if (handle_) handle_.destroy();
         handle_ = std::exchange(other.handle_, {});
+        ownerLife_ = std::move(other.ownerLife_);
     }
     return *this;
 }
@@ -138,23 +147,28 @@ Routine::~Routine() {
 
 void Routine::promise_type::unhandled_exception() {
     RoutineSuspension* s = RoutineSuspension::current;
-    const Object* who = Owner();
-    if (!who && s) {
+    const Object* who = nullptr;
+    if (s) {
+        // The frame that threw is the innermost one.
         const RoutineState& state = s->scheduler->StateAt(s->slot);
-        if (state.ownerLife && state.ownerLife->alive) who = state.owner;
+        who = (state.inlineFrames.empty() ? state.top : *state.inlineFrames.back().routine).Owner();
+        if (!who && state.ownerLife && state.ownerLife->alive) who = state.owner;
     }
     ReportFailure(who, "routine");
     // The whole routine is abandoned, nested callers included, like a failed handler.
     if (s) s->SetFinished();
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle) noexcept {
     RoutineSuspension* s = RoutineSuspension::current;
-    std::coroutine_handle<> continuation = h.promise().continuation;
-    if (continuation && s && !s->finished()) {
-        s->leaf = continuation;
+    // A frame awaited inline returns to its caller; the top one ends the routine.
+    if (s && !s->finished() && s->depth() > 0) {
+        auto& frames = s->scheduler->StateAt(s->slot).inlineFrames;
+        std::coroutine_handle<> caller = frames.back().caller;
+        frames.pop_back();
+        s->leaf = caller;
         s->report -= RoutineSuspension::kFrameDepth;
-        return continuation;
+        return caller;
     }
     if (s) s->SetFinished();
     return std::noop_coroutine();
@@ -164,8 +178,8 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
     RoutineSuspension* s = RoutineSuspension::current;
     // Stopped while running: the child never starts; the scheduler frees the chain.
     if (s && s->finished()) return std::noop_coroutine();
-    handle_.promise().continuation = parent;
     if (s) {
+        s->scheduler->StateAt(s->slot).inlineFrames.push_back({this, parent});
         s->leaf = handle_;
         s->report += RoutineSuspension::kFrameDepth;
     }
@@ -239,24 +253,23 @@ std::shared_ptr<RoutineState> RoutineScheduler::Register(Behaviour& owner, Routi
         return state;
     }
     state->top = std::move(routine);
-    auto& promise = state->top.handle_.promise();
     Entry entry;
-    entry.leaf = state->top.handle_;
-    entry.ownFrameOfOwner = !promise.ownerLife || promise.ownerLife == state->ownerLife;
+    entry.ownFrameOfOwner = !state->top.ownerLife_ || state->top.ownerLife_ == state->ownerLife;
     state->listed = true;
     state->slot = routines_.size();
     routines_.push_back(state);
+    waiting_.emplace_back(state->top.handle_, Wait::None);
     entries_.push_back(entry);
     return state;
 }
 
 template <bool kInPass>
-inline bool RoutineScheduler::ResumeWith(RoutineSuspension& s, std::size_t slot) {
-    const std::coroutine_handle<> leaf = entries_[slot].leaf;
+inline bool RoutineScheduler::ResumeWith(RoutineSuspension& s, std::size_t slot,
+                                         std::coroutine_handle<> leaf) {
     // The pass brings only top frames here, and leaves the leaf unwritten while the top frame runs.
     if (!kInPass) s.leaf = leaf;
     s.slot = static_cast<std::uint32_t>(slot);
-    s.report = kInPass ? 0 : RoutineSuspension::Report(Wait::None, entries_[slot].depth);
+    s.report = RoutineSuspension::Report(Wait::Frame, kInPass ? 0 : entries_[slot].depth);
     // The top frame lives on through this: a routine stopped while it runs is freed only after.
     leaf.resume();
     const std::uint32_t report = s.report;
@@ -275,7 +288,6 @@ void RoutineScheduler::Settle(const RoutineSuspension& s, std::size_t slot) {
     const std::int64_t frame = runtime_.clock().frameCount;
     // The routine may have started others meanwhile, and the list moved: its entry is found anew.
     Entry& entry = entries_[slot];
-    entry.leaf = s.leaf;
     entry.depth = s.depth();
     // A routine suspends once per resume, at its end: its wait begins now.
     entry.since = static_cast<std::uint32_t>(frame);
@@ -291,7 +303,7 @@ void RoutineScheduler::Settle(const RoutineSuspension& s, std::size_t slot) {
     } else {
         routines_[slot]->since = frame;
     }
-    entry.wait = wait;
+    waiting_[slot] = Waiting(s.leaf, wait);
 }
 
 void RoutineScheduler::Run(std::size_t slot) {
@@ -300,7 +312,7 @@ void RoutineScheduler::Run(std::size_t slot) {
     s.outer = RoutineSuspension::current;
     RoutineSuspension::current = &s;
     ++resuming_;
-    const bool waits = ResumeWith<false>(s, slot);
+    const bool waits = ResumeWith<false>(s, slot, waiting_[slot].leaf());
     --resuming_;
     RoutineSuspension::current = s.outer;
     if (!waits) Finish(*routines_[slot]);
@@ -313,10 +325,9 @@ bool RoutineScheduler::ChainAlive(std::size_t slot) const {
     if (entry.ownFrameOfOwner && entry.depth == 0) return true;
     const RoutineState& state = *routines_[slot];
     if (!state.ownerLife || !state.ownerLife->alive) return false;
-    // Every frame of the chain is a Routine's, from the innermost out to the top.
-    for (auto h = Routine::Handle::from_address(entry.leaf.address()); h;
-         h = Routine::Handle::from_address(h.promise().continuation.address()))
-        if (!h.promise().OwnerAlive()) return false;
+    if (!state.top.OwnerAlive()) return false;
+    for (const auto& frame : state.inlineFrames)
+        if (!frame.routine->OwnerAlive()) return false;
     return true;
 }
 
@@ -328,12 +339,12 @@ void RoutineScheduler::Resume(RoutineState& state) {
 }
 
 void RoutineScheduler::Resume(std::size_t slot) {
-    const Entry& entry = entries_[slot];
     if (routines_[slot]->finished || !ChainAlive(slot)) {
         Finish(*routines_[slot]);
         return;
     }
-    if (entry.wait == Wait::Until || entry.wait == Wait::While) routines_[slot]->condition = nullptr;
+    const Wait wait = waiting_[slot].wait();
+    if (wait == Wait::Until || wait == Wait::While) routines_[slot]->condition = nullptr;
     Run(slot);
 }
 
@@ -342,11 +353,11 @@ void RoutineScheduler::Finish(RoutineState& state) {
     anyFinished_ = true;
     state.condition = nullptr;
     if (state.listed) {
-        Entry& entry = entries_[state.slot];
-        entry.wait = Wait::None;
-        entry.leaf = {};
+        waiting_[state.slot] = Waiting();
         state.listed = false;
     }
+    // They name frames of the chain freed below.
+    state.inlineFrames.clear();
     // Destroying the top frame destroys every nested frame it awaits. Their destructors may start
     // routines: nothing above is touched after this.
     Routine dead = std::move(state.top);
@@ -371,14 +382,15 @@ void RoutineScheduler::Stop(RoutineState& state) {
 bool RoutineScheduler::Ready(std::size_t slot) const {
     const auto& clock = runtime_.clock();
     const Entry& entry = entries_[slot];
+    const Wait wait = waiting_[slot].wait();
     const RoutineState& state = *routines_[slot];
     // Seconds are compared with a little slack so that 12 frames of 1/12 s make exactly 1 s.
     constexpr double kSlack = 1e-7;
     // A next-frame wait is stamped in the entry, where 32 bits tell this frame from the one before.
-    const bool laterFrame = entry.wait == Wait::FrameStamped || entry.wait == Wait::FrameInChain
+    const bool laterFrame = wait == Wait::FrameStamped || wait == Wait::FrameInChain
                                 ? static_cast<std::uint32_t>(clock.frameCount) != entry.since
                                 : clock.frameCount > state.since;
-    switch (entry.wait) {
+    switch (wait) {
         case Wait::Frame:
             return true;
         case Wait::FrameStamped:
@@ -424,7 +436,7 @@ void RoutineScheduler::ResumePhysicsWaiters() {
     auto waiters = std::move(physicsWaiters_);
     physicsWaiters_.clear();
     for (RoutineState* state : waiters) {
-        if (state->finished || !state->listed || entries_[state->slot].wait != Wait::PhysicsStep) continue;
+        if (state->finished || !state->listed || waiting_[state->slot].wait() != Wait::PhysicsStep) continue;
         Resume(state->slot);
     }
 }
@@ -454,16 +466,17 @@ void RoutineScheduler::ResumeFrameWaiters() {
     // before it runs anything else (a frame's destructors, a condition, a routine by another path) it
     // marks the suspension idle, so that a Stop from there does not take the routine last resumed
     // for a running one.
-    const std::size_t n = entries_.size();
+    const std::size_t n = waiting_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const Entry& entry = entries_[i];
+        const Waiting waiting = waiting_[i];
+        const Wait wait = waiting.wait();
         // The common wait first, inline: a routine waiting in its owner's own top frame needs no check
         // of owners (a destroyed owner has stopped it). A finished entry waits for nothing.
-        if (entry.wait == Wait::Frame) {
-            if (ResumeWith<true>(s, i)) continue;
+        if (wait == Wait::Frame) {
+            if (ResumeWith<true>(s, i, waiting.leaf())) continue;
             s.slot = kIdle;
             Finish(*routines_[i]);
-        } else if (entry.wait != Wait::None && entry.wait != Wait::PhysicsStep) {
+        } else if (wait != Wait::None && wait != Wait::PhysicsStep) {
             s.slot = kIdle;
             if (ReadyOrEnded(i)) Resume(i);
         }
@@ -480,12 +493,14 @@ void RoutineScheduler::Compact() {
         if (state->finished) continue;
         state->slot = kept;
         if (kept != i) {
+            waiting_[kept] = waiting_[i];
             entries_[kept] = entries_[i];
             routines_[kept] = std::move(state);
         }
         ++kept;
     }
     routines_.resize(kept);
+    waiting_.resize(kept);
     entries_.resize(kept);
 }
 
@@ -496,6 +511,7 @@ void RoutineScheduler::StopAll() {
     // A running routine's record must outlive its resume: Compact drops them all later.
     if (resuming_ > 0) return;
     routines_.clear();
+    waiting_.clear();
     entries_.clear();
     physicsWaiters_.clear();
 }

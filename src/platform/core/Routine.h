@@ -53,8 +53,9 @@ struct RoutineSuspension {
         return static_cast<std::uint32_t>(wait) | static_cast<std::uint32_t>(depth) * kFrameDepth;
     }
     Wait wait() const { return static_cast<Wait>(report & 0xFFu); }
-    // A resume ends at one wait at most, so the wait byte is still None here.
-    void SetWait(Wait w) { report |= static_cast<std::uint32_t>(w); }
+    // A resume begins as a wait for the next frame, so that the commonest wait writes nothing; the
+    // others overwrite it (a resume ends at one wait at most).
+    void SetWait(Wait w) { report = (report & ~0xFFu) | static_cast<std::uint32_t>(w); }
     bool finished() const { return (report & kFinished) != 0; }
     void SetFinished() { report |= kFinished; }
     std::uint16_t depth() const { return static_cast<std::uint16_t>(report / kFrameDepth); }
@@ -66,8 +67,8 @@ struct RoutineSuspension {
 /// A frame routine: a C++20 coroutine run by the engine on a component. Write it as a member function
 /// returning `Routine` and start it with `Behaviour::StartRoutine`; it runs at once to its first wait.
 /// `co_await` one of the waits below, or another Routine (run inline, resumed when it ends), or a
-/// RoutineHandle (waits until that routine ends). Never hold a raw pointer across a wait: reach
-/// objects again through their Ref after each `co_await`.
+/// RoutineHandle (waits until that routine ends); any other awaitable resumes on the next frame.
+/// Never hold a raw pointer across a wait: reach objects again through their Ref after each `co_await`.
 class [[nodiscard]] Routine {
 public:
     struct promise_type;
@@ -79,40 +80,45 @@ public:
         void await_resume() noexcept {}
     };
 
+    // Empty, so that a frame holds only what its own code keeps and a routine waiting in a loop fits
+    // half a cache line: the once-per-frame resume pass then touches as few lines as a bare coroutine
+    // would. What a frame would otherwise carry lives beside it: its owner in the Routine that names
+    // it, the frame awaiting it in the record of the routine it runs in.
     struct promise_type {
-        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        Routine get_return_object();
         std::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 
-        promise_type() = default;
+        promise_type() { constructing = nullptr; }
         // A member routine of a component remembers that component, so that a routine awaited
         // inline by another component's routine still ends when its own owner goes.
         template <class Self, class... Args>
         requires std::is_base_of_v<Object, std::remove_cvref_t<Self>>
-        explicit promise_type(Self& self, Args&&...) : ownerLife(self.life()) {}
+        explicit promise_type(Self& self, Args&&...) { constructing = &self; }
         // Frames come from a pool: started routines sit close together in memory, which keeps the
-        // once-per-frame resume pass cache-friendly. The promise stays small for the same reason: a
-        // frame that fits one cache line costs one line per resume.
+        // once-per-frame resume pass cache-friendly.
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
 
-        /// False once the object this frame's routine is a member of has been destroyed.
-        bool OwnerAlive() const { return !ownerLife || ownerLife->alive; }
-        /// The object this frame's routine is a member of, while it lives.
-        const Object* Owner() const { return ownerLife && ownerLife->alive ? ownerLife->object : nullptr; }
-
-        std::coroutine_handle<> continuation;
-        std::shared_ptr<LifeToken> ownerLife;
+    private:
+        // The owner, from the promise's constructor to get_return_object, which the language calls
+        // right after it (no other code runs between).
+        static inline const Object* constructing = nullptr;
     };
 
     Routine() = default;
-    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine(Routine&& other) noexcept
+        : handle_(std::exchange(other.handle_, {})), ownerLife_(std::move(other.ownerLife_)) {}
     Routine& operator=(Routine&& other) noexcept;
     ~Routine();
 
     bool valid() const { return static_cast<bool>(handle_); }
+    /// False once the object this routine is a member of has been destroyed.
+    bool OwnerAlive() const { return !ownerLife_ || ownerLife_->alive; }
+    /// The object this routine is a member of, while it lives.
+    const Object* Owner() const { return ownerLife_ && ownerLife_->alive ? ownerLife_->object : nullptr; }
 
     // Awaiting a Routine runs it inline inside the awaiting one.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
@@ -123,6 +129,7 @@ private:
     friend class RoutineScheduler;
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
+    std::shared_ptr<LifeToken> ownerLife_;  // of the object whose member routine this is, if any
 };
 
 /// Names one started routine; it may outlive the routine (then it reads as finished).
@@ -148,10 +155,9 @@ private:
 /// Resumes on the next frame, after Update.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    // Inline: the most common wait, reached by every routine on every frame.
-    void await_suspend(Routine::Handle) const noexcept {
-        if (RoutineSuspension* s = RoutineSuspension::current) s->SetWait(RoutineSuspension::Wait::Frame);
-    }
+    // Nothing to write: a resume's report starts out as this wait (see RoutineSuspension::SetWait).
+    // The most common wait, reached by every routine on every frame, costs no more than its suspend.
+    void await_suspend(Routine::Handle) const noexcept {}
     void await_resume() const noexcept {}
 };
 

@@ -32,6 +32,13 @@ struct RoutineState {
     std::shared_ptr<LifeToken> ownerLife;
     std::function<bool()> condition;
     std::weak_ptr<RoutineState> other;
+    // The frames awaited inline below the top one, outermost first: each one's Routine (in its
+    // caller's frame) and that caller, to resume as it ends.
+    struct InlineFrame {
+        const Routine* routine;
+        std::coroutine_handle<> caller;
+    };
+    std::vector<InlineFrame> inlineFrames;
 };
 
 class RoutineScheduler {
@@ -64,13 +71,28 @@ public:
 
 private:
     using Wait = RoutineSuspension::Wait;
-    // What the per-frame pass reads of a routine, side by side with the others' so that the pass
-    // walks memory in order and touches a routine's frame only to resume it.
+    // What the per-frame pass reads of a routine, in one word beside the others' so that the pass
+    // walks 8 bytes a routine in order and touches a routine's frame only to resume it: the frame to
+    // resume, whose address has its low bits free (frames are 16-byte aligned), and the wait in them.
+    class Waiting {
+    public:
+        static constexpr std::uintptr_t kWaitBits = 15;
+        Waiting() = default;
+        Waiting(std::coroutine_handle<> leaf, Wait wait)
+            : word_(reinterpret_cast<std::uintptr_t>(leaf.address()) | static_cast<std::uintptr_t>(wait)) {}
+        Wait wait() const { return static_cast<Wait>(word_ & kWaitBits); }
+        std::coroutine_handle<> leaf() const {
+            return std::coroutine_handle<>::from_address(reinterpret_cast<void*>(word_ & ~kWaitBits));
+        }
+
+    private:
+        std::uintptr_t word_ = 0;  // None until its first run and once finished
+    };
+    static_assert(static_cast<std::uintptr_t>(Wait::FrameInChain) <= Waiting::kWaitBits);
+    // The rest of a routine's entry, read only off the common path.
     struct Entry {
-        std::coroutine_handle<> leaf;
         std::uint32_t since = 0;       // low bits of the frame count when the wait began
         std::uint16_t depth = 0;       // as the suspension's
-        Wait wait = Wait::None;        // None until its first run and once finished
         bool ownFrameOfOwner = false;  // the top frame's owner (if any) is the routine's owner
     };
 
@@ -80,7 +102,7 @@ private:
     void Run(std::size_t slot);
     // Resumes the routine at `slot` with `s`, the current suspension; false when it has ended.
     template <bool kInPass>
-    bool ResumeWith(RoutineSuspension& s, std::size_t slot);
+    bool ResumeWith(RoutineSuspension& s, std::size_t slot, std::coroutine_handle<> leaf);
     // Records in the entry how the routine now waits.
     void Settle(const RoutineSuspension& s, std::size_t slot);
     bool ChainAlive(std::size_t slot) const;
@@ -91,7 +113,9 @@ private:
 
     Runtime& runtime_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
-    std::vector<Entry> entries_;  // one per record of `routines_`, at the same index
+    // One each per record of `routines_`, at the same index.
+    std::vector<Waiting> waiting_;
+    std::vector<Entry> entries_;
     // Raw pointers are safe here: records leave `routines_` only in Compact, between frames, and a
     // finished record is skipped.
     std::vector<RoutineState*> physicsWaiters_;

@@ -37,6 +37,15 @@ class Transform;
 enum class FrameStage { Input, PhysicsStep, Animation, Tweens, CameraBrain, Render, EndOfFrame };
 inline constexpr int kFrameStages = 7;
 
+/// A test of a component's dynamic type (asked of one component per type), numbered from 0 up
+/// across the process so that a runtime keeps what it answered per type at hand. Made once per tested
+/// type: see TypeTestFor in Prefab.h.
+struct TypeTest {
+    bool (*matches)(Component&);
+    std::size_t number;
+    static std::size_t Next();
+};
+
 /// A facility that lives as long as its runtime (the physics world, the tween runner, ...).
 class RuntimeService {
 public:
@@ -121,11 +130,12 @@ public:
     // --- objects -------------------------------------------------------------------------------
     /// Visits every live object of a loaded scene (and the survivors), in creation order.
     void ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const;
-    /// Appends the live components that `matches` accepts (a test of the dynamic type, asked of one
-    /// component per type) on objects ForEachObject visits, in the order it visits them.
-    void FindComponents(bool (*matches)(Component&), bool includeInactive, std::vector<Component*>& out);
+    /// Appends the live components that `test` accepts (asked once per type of component) on objects
+    /// ForEachObject visits, in the order it visits them. Costs a walk over the components of the
+    /// accepted types only.
+    void FindComponents(const TypeTest& test, bool includeInactive, std::vector<Component*>& out);
     /// The first component FindComponents would give, or null.
-    Component* FindFirstComponent(bool (*matches)(Component&), bool includeInactive);
+    Component* FindFirstComponent(const TypeTest& test, bool includeInactive);
     std::size_t objectCount() const;
     std::size_t routineCount() const;
     void Destroy(Object* object, float delaySeconds);
@@ -234,6 +244,18 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> services_;
     // Live components by the number of their dynamic type.
     std::vector<std::vector<Component*>> byType_;
+    // Times a list of `byType_` has gone from empty to not.
+    std::size_t typeListsFilled_ = 0;
+    // By the number of a test of FindComponents: the numbers of the types it accepts, and of those it
+    // could not be asked about yet (no live member then); numbers from `judged` on are new to it.
+    struct TypeMatches {
+        std::vector<std::size_t> accepted;
+        std::vector<std::size_t> unasked;
+        std::size_t judged = 0;
+        std::size_t filled = 0;  // typeListsFilled_ when last looked at
+    };
+    std::vector<TypeMatches> typeMatches_;
+    const std::vector<std::size_t>& TypesMatching(const TypeTest& test);
     std::unique_ptr<RoutineScheduler> routines_;
     Clock clock_;
     double fixedAccumulator_ = 0;

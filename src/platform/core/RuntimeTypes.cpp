@@ -17,6 +17,7 @@ void Runtime::RegisterComponent(Component* component) {
     auto number = static_cast<std::size_t>(component->typeNumber_);
     if (number >= byType_.size()) byType_.resize(number + 1);
     auto& members = byType_[number];
+    if (members.empty()) ++typeListsFilled_;
     component->typeSlot_ = members.size();
     members.push_back(component);
 }
@@ -40,13 +41,35 @@ std::pair<std::size_t, std::size_t> Runtime::PlaceOf(const Component& c) {
     return {c.gameObject().listIndex_, at};
 }
 
-void Runtime::FindComponents(bool (*matches)(Component&), bool includeInactive,
-                             std::vector<Component*>& out) {
+std::size_t TypeTest::Next() {
+    static std::size_t count = 0;
+    return count++;
+}
+
+const std::vector<std::size_t>& Runtime::TypesMatching(const TypeTest& test) {
+    if (test.number >= typeMatches_.size()) typeMatches_.resize(test.number + 1);
+    TypeMatches& known = typeMatches_[test.number];
+    // Nothing new since: no type it could not ask about has a live member now, and no type is new.
+    if (known.filled == typeListsFilled_ && known.judged == byType_.size()) return known.accepted;
+    known.filled = typeListsFilled_;
+    // A type's answer never changes, but asking needs one of its components: a type without a live one
+    // is asked again next time.
+    auto ask = [&](std::size_t number) {
+        const auto& members = byType_[number];
+        if (members.empty()) return false;
+        if (test.matches(*members.front())) known.accepted.push_back(number);
+        return true;
+    };
+    std::erase_if(known.unasked, ask);
+    for (; known.judged < byType_.size(); ++known.judged)
+        if (!ask(known.judged)) known.unasked.push_back(known.judged);
+    return known.accepted;
+}
+
+void Runtime::FindComponents(const TypeTest& test, bool includeInactive, std::vector<Component*>& out) {
     std::size_t first = out.size();
-    for (auto& members : byType_) {
-        if (members.empty()) continue;
-        if (!matches(*members.front())) continue;
-        for (Component* c : members)
+    for (std::size_t number : TypesMatching(test)) {
+        for (Component* c : byType_[number])
             if (c->IsAlive() && Visible(c->gameObject(), includeInactive)) out.push_back(c);
     }
     if (out.size() - first < 2) return;
@@ -61,13 +84,11 @@ void Runtime::FindComponents(bool (*matches)(Component&), bool includeInactive,
         out[first + i] = placed[i].second;
 }
 
-Component* Runtime::FindFirstComponent(bool (*matches)(Component&), bool includeInactive) {
+Component* Runtime::FindFirstComponent(const TypeTest& test, bool includeInactive) {
     Component* best = nullptr;
     std::pair<std::size_t, std::size_t> bestPlace;
-    for (auto& members : byType_) {
-        if (members.empty()) continue;
-        if (!matches(*members.front())) continue;
-        for (Component* c : members) {
+    for (std::size_t number : TypesMatching(test)) {
+        for (Component* c : byType_[number]) {
             // An object created later cannot come first: its components are skipped unplaced.
             if (best && c->gameObject().listIndex_ > bestPlace.first) continue;
             if (!c->IsAlive() || !Visible(c->gameObject(), includeInactive)) continue;

@@ -62,6 +62,7 @@ public:
         for (;;)
             co_await NextFrame{};
     }
+    Routine AwaitsInline(Thrower* thrower) { co_await thrower->Failing(); }
 };
 
 }  // namespace
@@ -103,15 +104,18 @@ TEST(Failures, AThrowingHandlerIsLoggedAndTheLaterHandlersStillRun) {
 }
 
 TEST(Failures, AThrowingRoutineEndsAloneAndItsOwnerGoesOn) {
-    // The routine's body, or the condition of the wait it is in (looked at by the frame's pass).
-    for (const char* where : {"body", "WaitUntil", "WaitWhile"}) {
+    // The routine's body, or the condition of the wait it is in (looked at by the frame's pass), or
+    // its body awaited inline by another component's routine: the report names the frame's owner.
+    for (const char* where : {"body", "WaitUntil", "WaitWhile", "inline"}) {
         SCOPED_TRACE(where);
         TestWorld world;
         auto* thrower = GameObject::Create("thrower")->AddComponent<Thrower>();
         auto* bystander = GameObject::Create("bystander")->AddComponent<Bystander>();
         const std::string w = where;
         RoutineHandle failing =
-            thrower->StartRoutine(w == "body" ? thrower->Failing() : thrower->FailingWait(w == "WaitUntil"));
+            w == "inline" ? bystander->StartRoutine(bystander->AwaitsInline(thrower))
+                          : thrower->StartRoutine(w == "body" ? thrower->Failing()
+                                                              : thrower->FailingWait(w == "WaitUntil"));
         RoutineHandle other = bystander->StartRoutine(bystander->Waiting());
         world.RunFrames(3);
         EXPECT_FALSE(failing.IsRunning());

@@ -285,6 +285,7 @@ namespace {
 class Shape : public Behaviour {};
 class Round : public Shape {};
 class Square : public Shape {};
+class Oval : public Shape {};  // first made after Shape is looked for
 struct Named {
     virtual ~Named() = default;
 };
@@ -360,6 +361,12 @@ TEST(ComponentLookup, FindObjectsOfTypeSeesDerivedTypesAndInterfacesInTheOrderOf
     EXPECT_EQ(FindObjectsOfType<Named>(), std::vector<Named*>{});
     Label* again = first->AddComponent<Label>();
     EXPECT_EQ(FindObjectsOfType<Named>(), (std::vector<Named*>{again})) << "a type seen before, empty since";
+    // A type with no live component when looked for is looked at again once one lives.
+    DestroyImmediate(first->AddComponent<Oval>());
+    EXPECT_EQ(FindObjectsOfType<Shape>(true), (std::vector<Shape*>{r1, r2}));
+    Oval* o1 = first->AddComponent<Oval>();
+    EXPECT_EQ(FindObjectsOfType<Shape>(true), (std::vector<Shape*>{r1, o1, r2}));
+    EXPECT_EQ(FindObjectOfType<Oval>(), o1);
 }
 
 TEST(Lifecycle, FrameHooksRunInCreationOrderForWhatOverridesThemEvenThroughABaseClass) {
