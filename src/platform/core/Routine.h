@@ -104,8 +104,8 @@ public:
 
     private:
         // The owner, from the promise's constructor to get_return_object, which the language calls
-        // right after it (no other code runs between).
-        static inline const Object* constructing = nullptr;
+        // right after it (no other code of this thread runs between).
+        static inline thread_local const Object* constructing = nullptr;
     };
 
     Routine() = default;
