@@ -469,14 +469,17 @@ void RoutineScheduler::ResumeFrameWaiters() {
     const std::size_t n = waiting_.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Waiting waiting = waiting_[i];
-        const Wait wait = waiting.wait();
         // The common wait first, inline: a routine waiting in its owner's own top frame needs no check
         // of owners (a destroyed owner has stopped it). A finished entry waits for nothing.
-        if (wait == Wait::Frame) {
-            if (ResumeWith<true>(s, i, waiting.leaf())) continue;
+        const std::uintptr_t frame = waiting.LessFrameWait();
+        if (Waiting::IsFrameLeaf(frame)) [[likely]] {
+            if (ResumeWith<true>(s, i, Waiting::FrameLeaf(frame))) continue;
             s.slot = kIdle;
             Finish(*routines_[i]);
-        } else if (wait != Wait::None && wait != Wait::PhysicsStep) {
+            continue;
+        }
+        const Wait wait = waiting.wait();
+        if (wait != Wait::None && wait != Wait::PhysicsStep) {
             s.slot = kIdle;
             if (ReadyOrEnded(i)) Resume(i);
         }

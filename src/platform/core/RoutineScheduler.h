@@ -81,6 +81,13 @@ private:
         Waiting(std::coroutine_handle<> leaf, Wait wait)
             : word_(reinterpret_cast<std::uintptr_t>(leaf.address()) | static_cast<std::uintptr_t>(wait)) {}
         Wait wait() const { return static_cast<Wait>(word_ & kWaitBits); }
+        // The pass's common test and the frame it resumes, in one subtraction: the word less the
+        // next-frame wait is the bare frame address exactly when that is the wait.
+        std::uintptr_t LessFrameWait() const { return word_ - static_cast<std::uintptr_t>(Wait::Frame); }
+        static bool IsFrameLeaf(std::uintptr_t lessFrameWait) { return (lessFrameWait & kWaitBits) == 0; }
+        static std::coroutine_handle<> FrameLeaf(std::uintptr_t lessFrameWait) {
+            return std::coroutine_handle<>::from_address(reinterpret_cast<void*>(lessFrameWait));
+        }
         std::coroutine_handle<> leaf() const {
             return std::coroutine_handle<>::from_address(reinterpret_cast<void*>(word_ & ~kWaitBits));
         }
@@ -103,8 +110,9 @@ private:
     // Resumes the routine at `slot` with `s`, the current suspension; false when it has ended.
     template <bool kInPass>
     bool ResumeWith(RoutineSuspension& s, std::size_t slot, std::coroutine_handle<> leaf);
-    // Records in the entry how the routine now waits.
-    void Settle(const RoutineSuspension& s, std::size_t slot);
+    // Records in the entry how the routine now waits. Off the pass's common path: kept out of line so
+    // that the pass keeps nothing in registers for it.
+    [[gnu::noinline]] void Settle(const RoutineSuspension& s, std::size_t slot);
     bool ChainAlive(std::size_t slot) const;
     void Finish(RoutineState& state);
     bool Ready(std::size_t slot) const;
