@@ -100,10 +100,14 @@ void Runtime::ForEachBehaviour(int list, const char* hook, F&& call) {
         try {
             call(*b);
         } catch (...) {
-            bool alive = behaviours[i] == b;
-            ReportFailure(alive ? b : nullptr, hook, !alive);
+            HookFailed(list, i, b, hook);
         }
     }
+}
+
+void Runtime::HookFailed(int list, std::size_t at, Behaviour* b, const char* hook) noexcept {
+    const bool alive = hookLists_[list][at] == b;
+    ReportFailure(alive ? b : nullptr, hook, !alive);
 }
 
 void Runtime::RunStarts() {

@@ -195,6 +195,8 @@ private:
     void RunStarts();
     template <class F>
     void ForEachBehaviour(int list, const char* hook, F&& call);
+    // The report of a frame hook that threw; out of line, so that the pass keeps nothing for it.
+    [[gnu::noinline]] void HookFailed(int list, std::size_t at, Behaviour* b, const char* hook) noexcept;
     void FrameBody(float realSeconds);
     void EndOfFrame();
     void ProcessDestroys();
