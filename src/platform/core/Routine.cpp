@@ -272,14 +272,23 @@ inline bool RoutineScheduler::ResumeWith(RoutineSuspension& s, std::size_t slot,
     s.report = RoutineSuspension::Report(Wait::Frame, kInPass ? 0 : entries_[slot].depth);
     // The top frame lives on through this: a routine stopped while it runs is freed only after.
     leaf.resume();
-    const std::uint32_t report = s.report;
-    // The pass's common case: the routine waits for the next frame in its top frame again, and its
-    // entry stays as it is.
-    if (kInPass && report == RoutineSuspension::Report(Wait::Frame)) return true;
-    // The pass marks its suspension idle itself, before it runs anything but a resume (see there).
-    if (!kInPass) s.slot = kIdle;
-    if (report & RoutineSuspension::kFinished) return false;
-    if (kInPass && s.depth() == 0) s.leaf = leaf;
+    if constexpr (kInPass) {
+        // The pass's common case: the routine waits for the next frame in its top frame again, and
+        // its entry stays as it is.
+        if (s.report == RoutineSuspension::Report(Wait::Frame)) return true;
+        // The pass marks its suspension idle itself, before it runs anything but a resume (see there).
+        return SettleAfterPass(s, slot, leaf);
+    } else {
+        s.slot = kIdle;
+        if (s.finished()) return false;
+        Settle(s, slot);
+        return true;
+    }
+}
+
+bool RoutineScheduler::SettleAfterPass(RoutineSuspension& s, std::size_t slot, std::coroutine_handle<> leaf) {
+    if (s.finished()) return false;
+    if (s.depth() == 0) s.leaf = leaf;
     Settle(s, slot);
     return true;
 }

@@ -110,9 +110,12 @@ private:
     // Resumes the routine at `slot` with `s`, the current suspension; false when it has ended.
     template <bool kInPass>
     bool ResumeWith(RoutineSuspension& s, std::size_t slot, std::coroutine_handle<> leaf);
-    // Records in the entry how the routine now waits. Off the pass's common path: kept out of line so
-    // that the pass keeps nothing in registers for it.
-    [[gnu::noinline]] void Settle(const RoutineSuspension& s, std::size_t slot);
+    // Off the pass's common path, and out of line so that the pass keeps nothing in registers for it:
+    // false when the routine has ended, else Settle.
+    [[gnu::noinline]] bool SettleAfterPass(RoutineSuspension& s, std::size_t slot,
+                                           std::coroutine_handle<> leaf);
+    // Records in the entry how the routine now waits.
+    void Settle(const RoutineSuspension& s, std::size_t slot);
     bool ChainAlive(std::size_t slot) const;
     void Finish(RoutineState& state);
     bool Ready(std::size_t slot) const;
