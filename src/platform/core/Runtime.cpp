@@ -105,7 +105,7 @@ void Runtime::ForEachBehaviour(int list, const char* hook, F&& call) {
     }
 }
 
-void Runtime::HookFailed(int list, std::size_t at, Behaviour* b, const char* hook) noexcept {
+void Runtime::HookFailed(int list, std::size_t at, Behaviour* b, const char* hook) {
     const bool alive = hookLists_[list][at] == b;
     ReportFailure(alive ? b : nullptr, hook, !alive);
 }

@@ -196,7 +196,7 @@ private:
     template <class F>
     void ForEachBehaviour(int list, const char* hook, F&& call);
     // The report of a frame hook that threw; out of line, so that the pass keeps nothing for it.
-    [[gnu::noinline]] void HookFailed(int list, std::size_t at, Behaviour* b, const char* hook) noexcept;
+    [[gnu::noinline]] void HookFailed(int list, std::size_t at, Behaviour* b, const char* hook);
     void FrameBody(float realSeconds);
     void EndOfFrame();
     void ProcessDestroys();
