@@ -21,11 +21,6 @@ Camera* Camera::main() {
     static std::vector<Component*> found;
     found.clear();
     Runtime::Current().FindComponents(TypeTestFor<Camera>(), false, found);
-    // A lone camera needs no look at its tag.
-    if (found.size() == 1) {
-        auto* camera = static_cast<Camera*>(found.front());
-        return Counts(*camera) ? camera : nullptr;
-    }
     Camera* first = nullptr;
     for (Component* c : found) {
         auto* camera = static_cast<Camera*>(c);
