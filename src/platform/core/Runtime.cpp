@@ -90,24 +90,25 @@ void Runtime::DropRemovedHooks() {
 
 template <class F>
 void Runtime::ForEachBehaviour(int list, const char* hook, F&& call) {
+    static_assert(alignof(Behaviour) > HookSlot::kSkip);
     auto& behaviours = hookLists_[list];
-    auto& ready = hookReady_[list];
     std::size_t n = behaviours.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (!ready[i]) continue;
-        Behaviour* b = behaviours[i];
+        const std::uintptr_t word = behaviours[i].word();
+        if (!HookSlot::Ready(word)) continue;
         // As Guarded, without holding the life token per call: a destroyed behaviour has left its slot.
         try {
-            call(*b);
+            call(*reinterpret_cast<Behaviour*>(word));
         } catch (...) {
-            HookFailed(list, i, b, hook);
+            HookFailed(list, i, hook);
         }
     }
 }
 
-void Runtime::HookFailed(int list, std::size_t at, Behaviour* b, const char* hook) {
-    const bool alive = hookLists_[list][at] == b;
-    ReportFailure(alive ? b : nullptr, hook, !alive);
+void Runtime::HookFailed(int list, std::size_t at, const char* hook) {
+    // Until the end of the frame a slot keeps its behaviour, or is forgotten with it.
+    Behaviour* b = hookLists_[list][at].behaviour();
+    ReportFailure(b, hook, b == nullptr);
 }
 
 void Runtime::RunStarts() {
@@ -194,17 +195,15 @@ void Runtime::EndOfFrame() {
             behaviours_[i]->listIndex_ = i;
         for (int list = 0; list < Behaviour::kFrameHooks; ++list) {
             auto& behaviours = hookLists_[list];
-            auto& ready = hookReady_[list];
             std::size_t kept = 0;
             for (std::size_t i = 0; i < behaviours.size(); ++i) {
-                if (!behaviours[i]) continue;
+                Behaviour* b = behaviours[i].behaviour();
+                if (!b) continue;
                 behaviours[kept] = behaviours[i];
-                ready[kept] = ready[i];
-                behaviours[kept]->hookIndex_[list] = kept;
+                b->hookIndex_[list] = kept;
                 ++kept;
             }
-            behaviours.resize(kept);
-            ready.resize(kept);
+            behaviours.erase(behaviours.begin() + static_cast<std::ptrdiff_t>(kept), behaviours.end());
         }
         std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
         for (std::size_t i = 0; i < objects_.size(); ++i)
@@ -257,10 +256,8 @@ void Runtime::ForgetBehaviour(Behaviour* b) {
     for (int list = 0; list < Behaviour::kFrameHooks; ++list) {
         auto& behaviours = hookLists_[list];
         std::size_t at = b->hookIndex_[list];
-        if ((b->frameHooks_ & (1u << list)) && at < behaviours.size() && behaviours[at] == b) {
-            behaviours[at] = nullptr;
-            hookReady_[list][at] = 0;
-        }
+        if ((b->frameHooks_ & (1u << list)) && at < behaviours.size() && behaviours[at].behaviour() == b)
+            behaviours[at].Forget();
     }
     std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
 }
@@ -277,8 +274,7 @@ void Runtime::RegisterBehaviour(Behaviour* b, unsigned frameHooks) {
     for (int list = 0; list < Behaviour::kFrameHooks; ++list)
         if (frameHooks & (1u << list)) {
             b->hookIndex_[list] = hookLists_[list].size();
-            hookLists_[list].push_back(b);
-            hookReady_[list].push_back(0);
+            hookLists_[list].emplace_back(b);
         }
     if (!buildStack_.empty()) {
         b->pendingBuild_ = true;
@@ -331,11 +327,12 @@ void Runtime::RefreshEnabled(Behaviour* b) {
 }
 
 void Runtime::SyncHookReady(Behaviour* b) {
-    const std::uint8_t ready = b->activeEnabled_ && b->started_ ? 1 : 0;
+    const bool ready = b->activeEnabled_ && b->started_;
     for (int list = 0; list < Behaviour::kFrameHooks; ++list) {
+        auto& behaviours = hookLists_[list];
         std::size_t at = b->hookIndex_[list];
-        if ((b->frameHooks_ & (1u << list)) && at < hookLists_[list].size() && hookLists_[list][at] == b)
-            hookReady_[list][at] = ready;
+        if ((b->frameHooks_ & (1u << list)) && at < behaviours.size() && behaviours[at].behaviour() == b)
+            behaviours[at].SetReady(ready);
     }
 }
 

@@ -195,8 +195,9 @@ private:
     void RunStarts();
     template <class F>
     void ForEachBehaviour(int list, const char* hook, F&& call);
-    // The report of a frame hook that threw; out of line, so that the pass keeps nothing for it.
-    [[gnu::noinline]] void HookFailed(int list, std::size_t at, Behaviour* b, const char* hook);
+    // The report of a frame hook that threw; out of line, and finding the behaviour in its slot, so
+    // that the pass keeps nothing for it.
+    [[gnu::noinline]] void HookFailed(int list, std::size_t at, const char* hook);
     void FrameBody(float realSeconds);
     void EndOfFrame();
     void ProcessDestroys();
@@ -226,11 +227,26 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null slots compacted per frame
     std::vector<Behaviour*> behaviours_;                // creation order; null slots compacted per frame
+    // A place in a hook list: the behaviour, and in the low bit of its address whether the pass skips
+    // it (not enabled, active and started, or forgotten), so that the pass reads one word a behaviour
+    // in order and touches a behaviour only to call it.
+    class HookSlot {
+    public:
+        static constexpr std::uintptr_t kSkip = 1;
+        explicit HookSlot(Behaviour* b) : word_(reinterpret_cast<std::uintptr_t>(b) | kSkip) {}
+        Behaviour* behaviour() const { return reinterpret_cast<Behaviour*>(word_ & ~kSkip); }
+        void SetReady(bool ready) { word_ = (word_ & ~kSkip) | (ready ? 0 : kSkip); }
+        void Forget() { word_ = kSkip; }
+        // The pass's test and the behaviour it calls, from one load: the word is the bare address
+        // exactly when the behaviour is to be called.
+        std::uintptr_t word() const { return word_; }
+        static bool Ready(std::uintptr_t word) { return (word & kSkip) == 0; }
+
+    private:
+        std::uintptr_t word_;
+    };
     // Those that override FixedUpdate, Update, LateUpdate, in the same order.
-    std::vector<Behaviour*> hookLists_[3];
-    // Beside each hook list: 1 where that behaviour is enabled, active and started, so that a pass reads
-    // bytes in order and touches a behaviour only to call it.
-    std::vector<std::uint8_t> hookReady_[3];
+    std::vector<HookSlot> hookLists_[3];
     std::vector<Behaviour*> pendingStart_;
     std::vector<std::vector<Ref<Behaviour>>> buildStack_;
     std::vector<int> buildScenes_;
