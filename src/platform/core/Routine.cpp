@@ -167,7 +167,7 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle) noexcept {
         std::coroutine_handle<> caller = frames.back().caller;
         frames.pop_back();
         s->leaf = caller;
-        s->report -= RoutineSuspension::kFrameDepth;
+        s->LeaveFrame();
         return caller;
     }
     if (s) s->SetFinished();
@@ -181,7 +181,7 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
     if (s) {
         s->scheduler->StateAt(s->slot).inlineFrames.push_back({this, parent});
         s->leaf = handle_;
-        s->report += RoutineSuspension::kFrameDepth;
+        s->EnterFrame();
     }
     return handle_;
 }
@@ -263,34 +263,15 @@ std::shared_ptr<RoutineState> RoutineScheduler::Register(Behaviour& owner, Routi
     return state;
 }
 
-template <bool kInPass>
-inline bool RoutineScheduler::ResumeWith(RoutineSuspension& s, std::size_t slot,
-                                         std::coroutine_handle<> leaf) {
-    // The pass brings only top frames here, and leaves the leaf unwritten while the top frame runs.
-    if (!kInPass) s.leaf = leaf;
-    s.slot = static_cast<std::uint32_t>(slot);
-    s.report = RoutineSuspension::Report(Wait::Frame, kInPass ? 0 : entries_[slot].depth);
-    // The top frame lives on through this: a routine stopped while it runs is freed only after.
-    leaf.resume();
-    if constexpr (kInPass) {
-        // The pass's common case: the routine waits for the next frame in its top frame again, and
-        // its entry stays as it is.
-        if (s.report == RoutineSuspension::Report(Wait::Frame)) return true;
-        // The pass marks its suspension idle itself, before it runs anything but a resume (see there).
-        return SettleAfterPass(s, slot, leaf);
-    } else {
-        s.slot = kIdle;
-        if (s.finished()) return false;
+bool RoutineScheduler::SettleAfterPass(RoutineSuspension& s, std::size_t slot) {
+    const bool waits = !s.finished();
+    if (waits) {
+        // Nothing but this resume has touched the routine's word: it still names the top frame.
+        if (s.depth() == 0) s.leaf = waiting_[slot].leaf();
         Settle(s, slot);
-        return true;
     }
-}
-
-bool RoutineScheduler::SettleAfterPass(RoutineSuspension& s, std::size_t slot, std::coroutine_handle<> leaf) {
-    if (s.finished()) return false;
-    if (s.depth() == 0) s.leaf = leaf;
-    Settle(s, slot);
-    return true;
+    s.report = RoutineSuspension::Report(Wait::Frame);
+    return waits;
 }
 
 void RoutineScheduler::Settle(const RoutineSuspension& s, std::size_t slot) {
@@ -321,7 +302,15 @@ void RoutineScheduler::Run(std::size_t slot) {
     s.outer = RoutineSuspension::current;
     RoutineSuspension::current = &s;
     ++resuming_;
-    const bool waits = ResumeWith<false>(s, slot, waiting_[slot].leaf());
+    const std::coroutine_handle<> leaf = waiting_[slot].leaf();
+    s.leaf = leaf;
+    s.slot = static_cast<std::uint32_t>(slot);
+    s.report = RoutineSuspension::Report(Wait::Frame, entries_[slot].depth);
+    // The top frame lives on through this: a routine stopped while it runs is freed only after.
+    leaf.resume();
+    s.slot = kIdle;
+    const bool waits = !s.finished();
+    if (waits) Settle(s, slot);
     --resuming_;
     RoutineSuspension::current = s.outer;
     if (!waits) Finish(*routines_[slot]);
@@ -471,27 +460,45 @@ void RoutineScheduler::ResumeFrameWaiters() {
     RoutineSuspension::current = &s;
     ++resuming_;
     inPass_ = true;
+    // The common resume leaves the report as it finds it, a next-frame wait in the top frame; the others
+    // put it back as they settle.
+    s.report = RoutineSuspension::Report(Wait::Frame);
     // Routines started by this pass wait for the next one. Between two resumes only this loop runs;
     // before it runs anything else (a frame's destructors, a condition, a routine by another path) it
     // marks the suspension idle, so that a Stop from there does not take the routine last resumed
     // for a running one.
     const std::size_t n = waiting_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Waiting waiting = waiting_[i];
-        // The common wait first, inline: a routine waiting in its owner's own top frame needs no check
-        // of owners (a destroyed owner has stopped it). A finished entry waits for nothing.
-        const std::uintptr_t frame = waiting.LessFrameWait();
-        if (Waiting::IsFrameLeaf(frame)) [[likely]] {
-            if (ResumeWith<true>(s, i, Waiting::FrameLeaf(frame))) continue;
-            s.slot = kIdle;
-            Finish(*routines_[i]);
+    s.passEnd = n;
+    std::size_t i = 0;
+    for (;;) {
+        // The common wait, inline: a routine waiting in its owner's own top frame needs no check of
+        // owners (a destroyed owner has stopped it), and its entry stays as it is. The leaf is left
+        // unwritten while the top frame runs. A finished entry waits for nothing.
+        if (i < n) do {
+                const std::uintptr_t frame = waiting_[i].LessFrameWait();
+                if (!Waiting::IsFrameLeaf(frame)) break;
+                s.slot = static_cast<std::uint32_t>(i);
+                // The top frame lives on through this: a routine stopped while it runs is freed only
+                // after.
+                Waiting::FrameLeaf(frame).resume();
+            } while (++i < s.passEnd);
+        // Read anew rather than kept from the loop's test, which then compares with memory directly.
+        if (static_cast<volatile const std::size_t&>(s.passEnd) != n) {
+            // The routine resumed last did more than wait for the next frame in its top frame.
+            s.passEnd = n;
+            if (!SettleAfterPass(s, i - 1)) {
+                s.slot = kIdle;
+                Finish(*routines_[i - 1]);
+            }
             continue;
         }
-        const Wait wait = waiting.wait();
+        if (i == n) break;
+        const Wait wait = waiting_[i].wait();
         if (wait != Wait::None && wait != Wait::PhysicsStep) {
             s.slot = kIdle;
             if (ReadyOrEnded(i)) Resume(i);
         }
+        ++i;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -40,12 +41,15 @@ struct RoutineSuspension {
     // frame it is not written (the top frame is the entry's).
     std::coroutine_handle<> leaf;
     // What a resume leaves, in one word: the wait (low byte), finished (bit 8), the frames awaited inline
-    // below the top one (high half). One word, always read and written whole, so that the pass tells the
-    // common case with one load that the routine's last store forwards.
+    // below the top one (high half).
     std::uint32_t report = 0;
     std::uint32_t slot = 0;  // the routine's place in its scheduler's lists
     RoutineScheduler* scheduler = nullptr;
     RoutineSuspension* outer = nullptr;  // of the routine whose code started this resume, if any
+    // The end of the scheduler's per-frame pass, which it reads as its loop's bound after each resume:
+    // whatever leaves more in the report than a next-frame wait sets it to 0, so that the pass needs no
+    // test of its own for the common case. Unused outside the pass.
+    std::size_t passEnd = 0;
 
     static constexpr std::uint32_t kFinished = 0x100;
     static constexpr std::uint32_t kFrameDepth = 0x10000;
@@ -55,10 +59,24 @@ struct RoutineSuspension {
     Wait wait() const { return static_cast<Wait>(report & 0xFFu); }
     // A resume begins as a wait for the next frame, so that the commonest wait writes nothing; the
     // others overwrite it (a resume ends at one wait at most).
-    void SetWait(Wait w) { report = (report & ~0xFFu) | static_cast<std::uint32_t>(w); }
+    void SetWait(Wait w) {
+        report = (report & ~0xFFu) | static_cast<std::uint32_t>(w);
+        passEnd = 0;
+    }
     bool finished() const { return (report & kFinished) != 0; }
-    void SetFinished() { report |= kFinished; }
+    void SetFinished() {
+        report |= kFinished;
+        passEnd = 0;
+    }
     std::uint16_t depth() const { return static_cast<std::uint16_t>(report / kFrameDepth); }
+    void EnterFrame() {
+        report += kFrameDepth;
+        passEnd = 0;
+    }
+    void LeaveFrame() {
+        report -= kFrameDepth;
+        passEnd = 0;
+    }
 
     /// The innermost resume under way; null outside every routine. Main thread only, like routines.
     static inline RoutineSuspension* current = nullptr;

@@ -107,13 +107,9 @@ private:
 
     void Resume(std::size_t slot);
     void Run(std::size_t slot);
-    // Resumes the routine at `slot` with `s`, the current suspension; false when it has ended.
-    template <bool kInPass>
-    bool ResumeWith(RoutineSuspension& s, std::size_t slot, std::coroutine_handle<> leaf);
     // Off the pass's common path, and out of line so that the pass keeps nothing in registers for it:
-    // false when the routine has ended, else Settle.
-    [[gnu::noinline]] bool SettleAfterPass(RoutineSuspension& s, std::size_t slot,
-                                           std::coroutine_handle<> leaf);
+    // false when the routine has ended, else Settle; either way `s` reads as a next-frame wait again.
+    [[gnu::noinline]] bool SettleAfterPass(RoutineSuspension& s, std::size_t slot);
     // Records in the entry how the routine now waits.
     void Settle(const RoutineSuspension& s, std::size_t slot);
     bool ChainAlive(std::size_t slot) const;
