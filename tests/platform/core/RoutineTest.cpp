@@ -120,6 +120,44 @@ public:
     Routine ActsOnceInline() { co_await ActsOnce(); }
 };
 
+// Begins a wait of a routine from inside a frame's routine pass, on the second frame (a routine started
+// between frames is first resumed by another path), between two routines that tick every frame: one
+// waiting for the next frame, one that waits no time after every other frame's wait, which the pass
+// then settles anew.
+class PassWaiter : public Behaviour {
+public:
+    explicit PassWaiter(Journal* j) : journal(j) {}
+    Journal* journal;
+    int ticks[2] = {};
+
+    Routine Ticks() {
+        for (;;) {
+            ++ticks[0];
+            co_await NextFrame{};
+        }
+    }
+    Routine TicksWaitingNoTimeToo() {
+        for (;;) {
+            ++ticks[1];
+            co_await NextFrame{};
+            ++ticks[1];
+            co_await WaitSeconds{0};
+        }
+    }
+    template <class Wait>
+    Routine AfterAFrame(std::string name, Wait wait) {
+        co_await NextFrame{};
+        co_await NextFrame{};
+        co_await wait;
+        journal->push_back(name + " at frame " + std::to_string(Time::frameCount()));
+    }
+    Routine EndsAtOnce() { co_return; }
+    Routine Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            co_await NextFrame{};
+    }
+};
+
 struct Fixture {
     Journal journal;  // outlives the world, whose teardown still runs hooks
     TestWorld world;
@@ -175,6 +213,56 @@ TEST(Routines, AwaitingARoutineRunsItInline) {
     EXPECT_EQ(f.journal, (Journal{"outer begins", "inner begins"}));
     f.world.RunFrames(1);
     EXPECT_EQ(f.journal, (Journal{"outer begins", "inner begins", "Update", "inner ends", "outer ends"}));
+}
+
+TEST(Routines, AWaitBegunInsideTheRoutinePassHoldsForItsRoutineAlone) {
+    struct Case {
+        const char* name;
+        std::function<Routine(PassWaiter&)> start;
+        const char* expected;  // of 10 frames at 60 per second, the wait begun on the second
+    };
+    const Case cases[] = {
+        {"next frame", [](PassWaiter& w) { return w.AfterAFrame("resumed", NextFrame{}); },
+         "resumed at frame 3"},
+        {"physics step", [](PassWaiter& w) { return w.AfterAFrame("resumed", NextPhysicsStep{}); },
+         "resumed at frame 3"},
+        {"seconds", [](PassWaiter& w) { return w.AfterAFrame("resumed", WaitSeconds{0.1f}); },
+         "resumed at frame 8"},
+        {"real seconds", [](PassWaiter& w) { return w.AfterAFrame("resumed", WaitRealSeconds{0.1f}); },
+         "resumed at frame 8"},
+        {"until",
+         [](PassWaiter& w) {
+             return w.AfterAFrame("resumed", WaitUntil{[] { return Time::frameCount() >= 4; }});
+         },
+         "resumed at frame 4"},
+        {"while",
+         [](PassWaiter& w) {
+             return w.AfterAFrame("resumed", WaitWhile{[] { return Time::frameCount() < 4; }});
+         },
+         "resumed at frame 4"},
+        {"another routine",
+         [](PassWaiter& w) { return w.AfterAFrame("resumed", w.StartRoutine(w.Frames(3))); },
+         "resumed at frame 3"},
+        {"inline routine that waits two frames",
+         [](PassWaiter& w) { return w.AfterAFrame("resumed", w.Frames(2)); }, "resumed at frame 4"},
+        {"inline routine that ends at once",
+         [](PassWaiter& w) { return w.AfterAFrame("resumed", w.EndsAtOnce()); }, "resumed at frame 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        TestWorld world;
+        auto* waiter = GameObject::Create("waiter")->AddComponent<PassWaiter>(&journal);
+        waiter->StartRoutine(waiter->Ticks());
+        RoutineHandle waiting = waiter->StartRoutine(c.start(*waiter));
+        waiter->StartRoutine(waiter->TicksWaitingNoTimeToo());
+        world.RunFrames(10);
+        EXPECT_EQ(journal, (Journal{c.expected}));
+        EXPECT_FALSE(waiting.IsRunning());
+        EXPECT_EQ(waiter->ticks[0], 11);
+        EXPECT_EQ(waiter->ticks[1], 11);
+        EXPECT_EQ(world.runtime.routineCount(), 2u);
+    }
 }
 
 TEST(Routines, ConditionAndHandleWaits) {
