@@ -256,6 +256,8 @@ std::shared_ptr<RoutineState> RoutineScheduler::Register(Behaviour& owner, Routi
     Entry entry;
     entry.ownFrameOfOwner = !state->top.ownerLife_ || state->top.ownerLife_ == state->ownerLife;
     state->listed = true;
+    // Started by a routine the pass resumes: the pass's hold on the list would not see it move.
+    if (pass_ && pass_->slot != kIdle) pass_->passEnd = 0;
     state->slot = routines_.size();
     routines_.push_back(state);
     waiting_.emplace_back(state->top.handle_, Wait::None);
@@ -288,7 +290,7 @@ void RoutineScheduler::Settle(const RoutineSuspension& s, std::size_t slot) {
         // routine once (those it starts lie beyond its end).
         if (!(entry.ownFrameOfOwner && s.depth() == 0))
             wait = Wait::FrameInChain;
-        else if (!inPass_)
+        else if (!pass_)
             wait = Wait::FrameStamped;
     } else {
         routines_[slot]->since = frame;
@@ -450,16 +452,16 @@ void RoutineScheduler::ResumeFrameWaiters() {
     struct Scope {
         RoutineScheduler& scheduler;
         RoutineSuspension& s;
-        bool wasInPass;
+        RoutineSuspension* outerPass;
         ~Scope() {
             --scheduler.resuming_;
-            scheduler.inPass_ = wasInPass;
+            scheduler.pass_ = outerPass;
             RoutineSuspension::current = s.outer;
         }
-    } scope{*this, s, inPass_};
+    } scope{*this, s, pass_};
     RoutineSuspension::current = &s;
     ++resuming_;
-    inPass_ = true;
+    pass_ = &s;
     // The common resume leaves the report as it finds it, a next-frame wait in the top frame; the others
     // put it back as they settle.
     s.report = RoutineSuspension::Report(Wait::Frame);
@@ -471,11 +473,14 @@ void RoutineScheduler::ResumeFrameWaiters() {
     s.passEnd = n;
     std::size_t i = 0;
     for (;;) {
+        // Kept across the common resumes: one that starts a routine, and may move the list, ends the
+        // loop below (see Register), as does anything else the pass does.
+        const Waiting* waiting = waiting_.data();
         // The common wait, inline: a routine waiting in its owner's own top frame needs no check of
         // owners (a destroyed owner has stopped it), and its entry stays as it is. The leaf is left
         // unwritten while the top frame runs. A finished entry waits for nothing.
         if (i < n) do {
-                const std::uintptr_t frame = waiting_[i].LessFrameWait();
+                const std::uintptr_t frame = waiting[i].LessFrameWait();
                 if (!Waiting::IsFrameLeaf(frame)) break;
                 s.slot = static_cast<std::uint32_t>(i);
                 // The top frame lives on through this: a routine stopped while it runs is freed only
@@ -484,7 +489,9 @@ void RoutineScheduler::ResumeFrameWaiters() {
             } while (++i < s.passEnd);
         // Read anew rather than kept from the loop's test, which then compares with memory directly.
         if (static_cast<volatile const std::size_t&>(s.passEnd) != n) {
-            // The routine resumed last did more than wait for the next frame in its top frame.
+            // The routine resumed last did more than wait for the next frame in its top frame, or
+            // started a routine (then its report still reads as a next-frame wait: settling it again
+            // changes nothing).
             s.passEnd = n;
             if (!SettleAfterPass(s, i - 1)) {
                 s.slot = kIdle;

@@ -127,7 +127,7 @@ private:
     // finished record is skipped.
     std::vector<RoutineState*> physicsWaiters_;
     bool anyFinished_ = false;
-    bool inPass_ = false;  // within ResumeFrameWaiters
+    RoutineSuspension* pass_ = nullptr;  // the suspension of ResumeFrameWaiters, within it
     int resuming_ = 0;
 };
 

@@ -92,16 +92,32 @@ template <class F>
 void Runtime::ForEachBehaviour(int list, const char* hook, F&& call) {
     static_assert(alignof(Behaviour) > HookSlot::kSkip);
     auto& behaviours = hookLists_[list];
-    std::size_t n = behaviours.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uintptr_t word = behaviours[i].word();
-        if (!HookSlot::Ready(word)) continue;
-        // As Guarded, without holding the life token per call: a destroyed behaviour has left its slot.
-        try {
-            call(*reinterpret_cast<Behaviour*>(word));
-        } catch (...) {
-            HookFailed(list, i, hook);
+    const std::size_t n = behaviours.size();
+    for (std::size_t i = 0; i < n;) {
+        // Kept across the calls: a behaviour registered meanwhile, which may move the list, ends the
+        // loop below (see RegisterBehaviour) and the list is found anew.
+        const HookSlot* const slots = behaviours.data();
+        const HookSlot* const end = slots + n;
+        const HookSlot* at = slots + i;
+        hookPassEnd_ = reinterpret_cast<std::uintptr_t>(end);
+        for (;;) {
+            // Past the slot before the call, so that only one place in the list is kept across it.
+            const std::uintptr_t word = (at++)->word();
+            if (HookSlot::Ready(word)) {
+                // As Guarded, without holding the life token per call: a destroyed behaviour has left
+                // its slot.
+                try {
+                    call(*reinterpret_cast<Behaviour*>(word));
+                } catch (...) {
+                    HookFailed(list, static_cast<std::size_t>(at - slots) - 1, hook);
+                }
+                // Only a call can end the pass early.
+                if (reinterpret_cast<std::uintptr_t>(at) < hookPassEnd_) continue;
+                break;
+            }
+            if (at == end) break;
         }
+        i = static_cast<std::size_t>(at - slots);
     }
 }
 
@@ -271,6 +287,8 @@ void Runtime::RegisterBehaviour(Behaviour* b, unsigned frameHooks) {
     b->listIndex_ = behaviours_.size();
     behaviours_.push_back(b);
     b->frameHooks_ = frameHooks;
+    // A behaviour pass may be under way: its hold on the list would not see it move.
+    hookPassEnd_ = 0;
     for (int list = 0; list < Behaviour::kFrameHooks; ++list)
         if (frameHooks & (1u << list)) {
             b->hookIndex_[list] = hookLists_[list].size();

@@ -247,6 +247,9 @@ private:
     };
     // Those that override FixedUpdate, Update, LateUpdate, in the same order.
     std::vector<HookSlot> hookLists_[3];
+    // The end of the list a behaviour pass walks, which it reads after each call; cleared to end the
+    // pass's loop early.
+    std::uintptr_t hookPassEnd_ = 0;
     std::vector<Behaviour*> pendingStart_;
     std::vector<std::vector<Ref<Behaviour>>> buildStack_;
     std::vector<int> buildScenes_;
