@@ -394,6 +394,14 @@ TEST(Lifecycle, FrameHooksRunInCreationOrderForWhatOverridesThemEvenThroughABase
 }
 
 TEST(Lifecycle, AHookThatDisablesOrEnablesAnotherIsHeardWithinTheSamePass) {
+    struct Silent : Behaviour {
+        void Update() override {}
+    };
+    // Enough new components with an Update to move the list that pass walks.
+    auto crowd = [] {
+        for (int i = 0; i < 64; ++i)
+            GameObject::Create("crowd")->AddComponent<Silent>();
+    };
     struct Case {
         const char* name;
         bool laterStartsDisabled;                // after its first frame
@@ -413,6 +421,20 @@ TEST(Lifecycle, AHookThatDisablesOrEnablesAnotherIsHeardWithinTheSamePass) {
         {"enabled",
          true,
          [](Ticker& b) { b.SetEnabled(true); },
+         {"a.Update", "b.Update", "a.Update", "b.Update"}},
+        {"disabled after the list has grown",
+         false,
+         [&](Ticker& b) {
+             crowd();
+             b.SetEnabled(false);
+         },
+         {"a.Update", "a.Update"}},
+        {"enabled after the list has grown",
+         true,
+         [&](Ticker& b) {
+             crowd();
+             b.SetEnabled(true);
+         },
          {"a.Update", "b.Update", "a.Update", "b.Update"}},
     };
     for (const Case& c : cases) {

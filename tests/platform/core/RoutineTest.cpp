@@ -378,6 +378,49 @@ TEST(Routines, ARoutineThatStopsOrStartsAnotherIsHeardWithinTheSamePass) {
     }
 }
 
+TEST(Routines, ARoutineThatStartsManyLeavesTheRestOfThePassAsItWas) {
+    struct Crowd : Behaviour {
+        int ticks[3] = {};  // of the routines before the starter, after it, and the one it stops
+        int crowd = 0;
+        RoutineHandle stopped;
+        Routine Ticks(int which) {
+            for (;;) {
+                ++ticks[which];
+                co_await NextFrame{};
+            }
+        }
+        Routine Counts() {
+            for (;;) {
+                ++crowd;
+                co_await NextFrame{};
+            }
+        }
+        // On the second frame, from the pass itself: enough routines to move its list, then a stop
+        // that the pass must see in the list as it is now.
+        Routine StartsMany() {
+            co_await NextFrame{};
+            co_await NextFrame{};
+            for (int i = 0; i < 100; ++i)
+                StartRoutine(Counts());
+            stopped.Stop();
+            for (;;)
+                co_await NextFrame{};
+        }
+    };
+    TestWorld world;
+    auto* c = GameObject::Create("crowd")->AddComponent<Crowd>();
+    c->StartRoutine(c->Ticks(0));
+    c->StartRoutine(c->StartsMany());
+    c->StartRoutine(c->Ticks(1));
+    c->stopped = c->StartRoutine(c->Ticks(2));
+    world.RunFrames(3);
+    EXPECT_EQ(c->ticks[0], 4);
+    EXPECT_EQ(c->ticks[1], 4);
+    EXPECT_EQ(c->ticks[2], 2);
+    EXPECT_EQ(c->crowd, 200);  // each at its start and on the third frame
+    EXPECT_EQ(world.runtime.routineCount(), 103u);
+}
+
 TEST(FrameLoop, FixedStepsFollowScaledTimeWithACap) {
     TestWorld world;
     int steps = 0;
