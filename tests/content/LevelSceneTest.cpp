@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -169,6 +170,19 @@ TEST(LevelScene, TheBirdsFlyByGameTime) {
         EXPECT_TRUE(along > 1 || along < -100) << "on along its lane, or round to its start: " << along;
         EXPECT_GT(early[i].z, 50) << "far behind the stage";
     }
+}
+
+// The wings beat through every angle their flap reaches (and past it); each turn must be the one
+// Math::Euler gives, to the bit, or pictures of the same moment would differ from before.
+TEST(LevelScene, TheWingsTurnExactlyAsEulerTurnsThem) {
+    int differing = 0;
+    float first = 0;
+    for (int i = -200000; i <= 200000; ++i) {
+        const float degrees = static_cast<float>(i) * 0.0003f;
+        const engine::Quaternion fast = RollOnly(degrees), full = engine::Math::Euler(0, 0, degrees);
+        if (std::memcmp(&fast, &full, sizeof fast) != 0 && differing++ == 0) first = degrees;
+    }
+    EXPECT_EQ(differing, 0) << "first at " << first << " degrees";
 }
 
 // On every screen a full draw is a drag of at least 18% of the short side, and the angle moves at

@@ -5,6 +5,12 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
+engine::Quaternion RollOnly(float degrees) {
+    // The very products Euler makes, identity by identity, then by the z turn.
+    const engine::Quaternion none(1, 0, 0, 0);
+    return none * none * glm::angleAxis(degrees * engine::Math::kDeg2Rad, engine::Vector3(0, 0, 1));
+}
+
 void DriftingBirds::Place() {
     const double time = engine::Time::timeAsDouble();
     const double span = _toX - _fromX;
@@ -17,9 +23,7 @@ void DriftingBirds::Place() {
         float bob = 0.6f * std::sin(static_cast<float>(std::fmod(time * 0.7 + bird.flapPhase, 6.2831853)));
         body->SetPosition({x, bird.height + bob, bird.depth});
         float flap = 35 * std::sin(static_cast<float>(std::fmod(time * 7.0 + bird.flapPhase, 6.2831853)));
-        if (engine::Transform* wing = bird.leftWing.get())
-            wing->SetLocalRotation(engine::Math::Euler(0, 0, 10 + flap));
-        if (engine::Transform* wing = bird.rightWing.get())
-            wing->SetLocalRotation(engine::Math::Euler(0, 0, -10 - flap));
+        if (engine::Transform* wing = bird.leftWing.get()) wing->SetLocalRotation(RollOnly(10 + flap));
+        if (engine::Transform* wing = bird.rightWing.get()) wing->SetLocalRotation(RollOnly(-10 - flap));
     }
 }

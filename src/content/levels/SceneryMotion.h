@@ -10,6 +10,10 @@ namespace engine {
 class Transform;
 }
 
+/// Math::Euler(0, 0, degrees), bit for bit, for a fraction of its cost: its x and y turns are exact
+/// identities, so only the z turn needs a sine and a cosine.
+engine::Quaternion RollOnly(float degrees);
+
 /// Birds crossing the far sky, flapping: where each is follows from game time alone, so two runs of
 /// the same level show the same picture at the same moment.
 class DriftingBirds final : public engine::Behaviour {

@@ -285,6 +285,7 @@ void Animator::StepLayer(int layer, float dt) {
 }
 
 void Animator::ApplyPose() {
+    blends_.resize(static_cast<std::size_t>(layerCount()) * kHumanBoneCount);
     for (int b = 0; b < kHumanBoneCount; ++b) {
         auto bone = static_cast<HumanBodyBones>(b);
         pose_.position[b] = avatar.restPosition(bone);
@@ -314,7 +315,13 @@ void Animator::ApplyPose() {
             if (to) hasRotation = to->SampleRotation(bone, toTime, r1) || hasRotation;
             if (hasRotation) {
                 Quaternion blended = to ? Math::Slerp(r0, r1, fade) : r0;
-                pose_.rotation[b] = Math::Slerp(pose_.rotation[b], blended, layerWeight);
+                Blend& last = blends_[static_cast<std::size_t>(layer) * kHumanBoneCount + b];
+                if (!SameBits(last.below, pose_.rotation[b]) || !SameBits(last.above, blended) ||
+                    !SameBits(last.weight, layerWeight)) {
+                    last = {pose_.rotation[b], blended, Math::Slerp(pose_.rotation[b], blended, layerWeight),
+                            layerWeight};
+                }
+                pose_.rotation[b] = last.result;
             }
         }
     }

@@ -114,6 +114,13 @@ private:
     std::vector<Ref<Behaviour>> ikBehaviours_;
     bool inIKPass_ = false;
     Pose pose_;
+    // The last weighted blend of each (layer, bone) rotation: a third of them repeat frame after frame
+    // (a state that holds a pose), and the same inputs give the same bits.
+    struct Blend {
+        Quaternion below{0, 0, 0, 0}, above{0, 0, 0, 0}, result{1, 0, 0, 0};
+        float weight = -1;
+    };
+    std::vector<Blend> blends_;
 };
 
 }  // namespace engine

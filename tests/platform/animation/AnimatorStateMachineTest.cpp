@@ -202,3 +202,52 @@ TEST_F(AnimatorStateMachine, BoneMovedBySomethingElseIsPosedAgainToTheBit) {
 }
 
 }  // namespace
+
+namespace {
+
+std::shared_ptr<const AnimatorController> TwoLayers(const char* base, const char* above, float weight) {
+    std::string text = std::string(R"({"layers": [{"states": [{"name": "A", "clip": ")") + base +
+                       R"("}]}, {"weight": )" + std::to_string(weight) +
+                       R"(, "states": [{"name": "B", "clip": ")" + above + R"("}]}]})";
+    return AnimatorController::Parse(text, "two-layers.json", DataDir());
+}
+
+engine::Quaternion Arm(Animator* animator, HumanBodyBones bone = HumanBodyBones::LeftUpperArm) {
+    return animator->GetBoneTransform(bone)->localRotation();
+}
+
+}  // namespace
+
+// A weighted layer blends over whatever lies beneath it: while either side moves, so does the bone,
+// even where the other side holds one pose frame after frame.
+TEST(AnimatorLayers, AWeightedLayerFollowsEitherSideMoving) {
+    struct Case {
+        const char *base, *above;
+    };
+    for (Case c : {Case{"idle.json", "aim.json"}, Case{"aim.json", "idle.json"}}) {
+        SCOPED_TRACE(std::string(c.base) + " under " + c.above);
+        testing_support::TestWorld world;
+        Animator* animator =
+            testing_support::BuildHumanoid("Archer", {0, 0, 0}, TwoLayers(c.base, c.above, 0.5f));
+        world.RunFrames(1);
+        for (int frame = 0; frame < 5; ++frame) {
+            engine::Quaternion before = Arm(animator);
+            world.RunFrames(1);
+            EXPECT_NE(Arm(animator), before) << "frame " << frame;
+        }
+    }
+}
+
+// Both clips hold the lower arm still, each its own way: only the weight differs from before the switch.
+TEST(AnimatorLayers, AnAnimatorGivenAnotherLayerWeightPosesAsAFreshOne) {
+    testing_support::TestWorld world;
+    auto controller = [](float weight) { return TwoLayers("idle.json", "aim.json", weight); };
+    Animator* switched = testing_support::BuildHumanoid("Switched", {0, 0, 0}, controller(0.25f));
+    world.RunFrames(3);
+    switched->runtimeAnimatorController = controller(0.75f);
+    Animator* fresh = testing_support::BuildHumanoid("Fresh", {2, 0, 0}, controller(0.75f));
+    world.RunFrames(3);
+    engine::Quaternion a = Arm(switched, HumanBodyBones::LeftLowerArm),
+                       b = Arm(fresh, HumanBodyBones::LeftLowerArm);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "switched " << a.w << " fresh " << b.w;
+}

@@ -91,11 +91,11 @@ int FilterMask(int kind, std::uint32_t groups) {
 
 BulletWorld::BulletWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      dispatcher_(std::make_unique<LazyDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get())) {
+      world_(std::make_unique<LazyDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                 configuration_.get())) {
     world_->setGravity(ToBt(gravity_));
 }
 

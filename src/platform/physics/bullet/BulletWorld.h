@@ -12,6 +12,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/bullet/BulletMath.h"
+#include "platform/physics/bullet/LazyWorld.h"
 
 class btGeneric6DofSpring2Constraint;
 
@@ -31,6 +32,7 @@ struct ColliderState;
 struct ObjectLink {
     BodyState* body = nullptr;          ///< set for a rigid body's own object
     ColliderState* collider = nullptr;  ///< set for a static collider or a trigger riding on a body
+    ObjectMemo memo;
 };
 
 /// A Bullet shape and the data it reads (heightfields keep a pointer to their samples).
@@ -203,10 +205,10 @@ private:
     std::uint64_t checkedHierarchy_ = ~std::uint64_t(0);
     std::uint64_t writeOrderChecked_ = ~std::uint64_t(0);
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<LazyDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<LazyDynamicsWorld> world_;
 
     std::vector<std::unique_ptr<BodyState>> bodies_;         // by instance id
     std::vector<std::unique_ptr<ColliderState>> colliders_;  // by instance id
