@@ -80,6 +80,8 @@ Mesh BuildShape(const MeshRenderer& r, int detail) {
             return MeshBuilder::Cone(Vector3(1), segments);
         case MeshShape::Plane:
             return MeshBuilder::Plane(Vector3(1));
+        case MeshShape::Disc:
+            return MeshBuilder::Disc(Vector3(1), segments);
         case MeshShape::Terrain:
             return MeshBuilder::Terrain(r.heights, r.gridWidth, r.gridDepth, r.size);
     }
@@ -88,7 +90,7 @@ Mesh BuildShape(const MeshRenderer& r, int detail) {
 
 bool Curved(MeshShape s) {
     return s == MeshShape::Sphere || s == MeshShape::Capsule || s == MeshShape::Cylinder ||
-           s == MeshShape::Cone;
+           s == MeshShape::Cone || s == MeshShape::Disc;
 }
 
 // Which build of the scene's program draws an instance of a mesh.
@@ -150,7 +152,7 @@ struct Renderer::Impl {
         if (ScalesWithModel(r.shape)) {
             auto [it, fresh] = unitMeshes.try_emplace({r.shape, detail});
             if (fresh) it->second.Upload(BuildShape(r, detail));
-            it->second.closed = r.shape != MeshShape::Plane;
+            it->second.closed = r.shape != MeshShape::Plane && r.shape != MeshShape::Disc;
             return it->second;
         }
         if (r.shape == MeshShape::Capsule) {
@@ -525,7 +527,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
                        ProgramFor(*transparentMeshes[n], instance))
                 ++end;
             MeshShape shape = shownTransparent[n]->shape;
-            if (shape == MeshShape::Plane || shape == MeshShape::Terrain)
+            if (shape == MeshShape::Plane || shape == MeshShape::Terrain || shape == MeshShape::Disc)
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
