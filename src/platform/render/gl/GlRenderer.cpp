@@ -49,13 +49,12 @@ enum Uniform {
     kHaze,
     kHazeDistance,
     kEye,
-    kTime,
     kGroundArea,
     kUniforms
 };
 constexpr const char* kUniformNames[kUniforms] = {
-    "uViewProjection", "uLightDirection", "uLightColor", "uAmbient", "uHaze", "uHazeDistance", "uEye",
-    "uTime",           "uGroundArea"};
+    "uViewProjection", "uLightDirection", "uLightColor", "uAmbient",
+    "uHaze",           "uHazeDistance",   "uEye",        "uGroundArea"};
 
 // Curved shapes come in four levels of detail, picked by their radius around their axis on screen:
 // each keeps the outline within about a pixel of the true curve (a chord of n segments strays
@@ -275,7 +274,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     // Without a look of its own the scene keeps the plain light: a fixed share lit from every side.
     Color lightColour = look ? look->lightColor : Color{0.6f, 0.6f, 0.6f, 1};
     Color ambient = look ? look->ambient : Color{0.45f, 0.45f, 0.45f, 1};
-    const float time = Time::time();
+    const float time = Time::time(), wrappedTime = std::fmod(time, 3600.0f);
     Color haze = look ? look->haze : skyHorizon;
     for (int build = 0; build < kBuilds; ++build) {
         glUseProgram(d.programs[build]);
@@ -287,7 +286,6 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         glUniform3f(at[kHaze], haze.r, haze.g, haze.b);
         glUniform1f(at[kHazeDistance], look ? look->hazeDistance : 0.0f);
         glUniform3f(at[kEye], view.position.x, view.position.y, view.position.z);
-        glUniform1f(at[kTime], std::fmod(time, 3600.0f));
     }
     GLuint current = d.programs[kBuilds - 1];
     auto use = [&](int build) {
@@ -356,7 +354,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         mesh = outside || largest < r.hideBelowPixels ? nullptr : &d.MeshFor(r, detail);
         if (!mesh) return Instance{};  // not drawn: its normal matrix would be wasted work
         if (r.shape == MeshShape::Terrain) bakeGround(r, model, *mesh);
-        return MakeInstance(model, *r.material);
+        return MakeInstance(model, *r.material, wrappedTime);
     };
     d.instances.clear();
     std::vector<std::pair<GpuMesh*, Instance>> solid;
@@ -395,7 +393,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         d.instances.push_back(instance);
     const std::size_t firstLine = d.instances.size();
     for (const LineRenderer* l : lineRenderers)
-        d.instances.push_back(MakeInstance(Matrix4x4(1.0f), *l->material));
+        d.instances.push_back(MakeInstance(Matrix4x4(1.0f), *l->material, wrappedTime));
     std::sort(transparent.begin(), transparent.end(), [&](const MeshRenderer* a, const MeshRenderer* b) {
         return glm::length(a->transform().position() - view.position) >
                glm::length(b->transform().position() - view.position);

@@ -4,7 +4,7 @@ namespace engine::gl {
 
 // Meshes are drawn instanced: every renderer of one mesh in one call, each instance bringing its
 // matrices and material. Swaying shapes are their own build of the program (SWAY defined): the
-// rasteriser runs every branch for every vertex, and the sines are most of a vertex's cost. So are
+// rasteriser runs every branch for every vertex. So are
 // glowing ones (GLOW defined): the others spare the rasteriser's setup of one varying a triangle.
 const char* const kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
@@ -14,9 +14,8 @@ layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aColor;
 layout(location = 10) in float aEmission;
 layout(location = 11) in float aVariation;
-layout(location = 12) in float aSway;
+layout(location = 12) in vec2 aSwayOffset;
 uniform mat4 uViewProjection;
-uniform float uTime;
 uniform vec3 uEye;
 out vec3 vNormal;
 // Constant over an instance: flat spares the rasteriser interpolating them.
@@ -49,13 +48,8 @@ void main() {
     vVariation = aVariation;
     vec4 world = aModel * vec4(aPosition, 1.0);
 #ifdef SWAY
-    {
-        // The top of the shape moves, its foot stays; neighbours sway out of step.
-        float bend = aSway * 0.08 * clamp(aPosition.y + 0.5, 0.0, 1.0);
-        float phase = uTime * 1.7 + aModel[3].x * 0.9 + aModel[3].z * 0.6;
-        world.x += bend * (sin(phase) + 0.4 * sin(phase * 2.3));
-        world.z += bend * 0.5 * sin(phase * 1.3 + 1.0);
-    }
+    // The top of the shape moves, its foot stays.
+    world.xz += clamp(aPosition.y + 0.5, 0.0, 1.0) * aSwayOffset;
 #endif
 #if defined(GROUND) || defined(BAKED)
     vWorld = world.xyz;
