@@ -50,11 +50,12 @@ enum Uniform {
     kHazeDistance,
     kEye,
     kGroundArea,
+    kPixelRay,
     kUniforms
 };
 constexpr const char* kUniformNames[kUniforms] = {
-    "uViewProjection", "uLightDirection", "uLightColor", "uAmbient",
-    "uHaze",           "uHazeDistance",   "uEye",        "uGroundArea"};
+    "uViewProjection", "uLightDirection", "uLightColor", "uAmbient", "uHaze", "uHazeDistance", "uEye",
+    "uGroundArea",     "uPixelRay"};
 
 // Curved shapes come in four levels of detail, picked by their radius around their axis on screen:
 // each keeps the outline within about a pixel of the true curve (a chord of n segments strays
@@ -276,6 +277,9 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     Color ambient = look ? look->ambient : Color{0.45f, 0.45f, 0.45f, 1};
     const float time = Time::time(), wrappedTime = std::fmod(time, 3600.0f);
     Color haze = look ? look->haze : skyHorizon;
+    // The view ray's slope at the right and top edges of the picture.
+    const float rayY = std::tan(0.5f * view.fieldOfView * Math::kDeg2Rad),
+                rayX = rayY * (height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f);
     for (int build = 0; build < kBuilds; ++build) {
         glUseProgram(d.programs[build]);
         const GLint* at = d.uniforms[build];
@@ -286,6 +290,8 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         glUniform3f(at[kHaze], haze.r, haze.g, haze.b);
         glUniform1f(at[kHazeDistance], look ? look->hazeDistance : 0.0f);
         glUniform3f(at[kEye], view.position.x, view.position.y, view.position.z);
+        glUniform4f(at[kPixelRay], 2 * rayX / static_cast<float>(std::max(width, 1)),
+                    2 * rayY / static_cast<float>(std::max(height, 1)), -rayX, -rayY);
     }
     GLuint current = d.programs[kBuilds - 1];
     auto use = [&](int build) {

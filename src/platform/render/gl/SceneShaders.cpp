@@ -26,10 +26,6 @@ flat out float vEmission;
 flat out float vVariation;
 #if defined(GROUND) || defined(BAKED)
 out vec3 vWorld;
-#else
-// A prop's triangles are small: its distance, for the haze, varies across one as good as linearly, and
-// each varying less spares the rasteriser's setup of every triangle on the calling thread.
-out float vDistance;
 #endif
 #ifdef BAKED
 // Where the baked ground's area starts (local x, z) and one over its size.
@@ -53,8 +49,6 @@ void main() {
 #endif
 #if defined(GROUND) || defined(BAKED)
     vWorld = world.xyz;
-#else
-    vDistance = length(world.xyz - uEye);
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -79,7 +73,10 @@ flat in float vVariation;
 #if defined(GROUND) || defined(BAKED)
 in vec3 vWorld;
 #else
-in float vDistance;
+// A prop's distance, for the haze, comes from the pixel's place and depth: a varying less spares the
+// rasteriser's setup of every triangle on the calling thread. From pixel to the view ray at depth 1:
+// scale (x, y), then offset.
+uniform vec4 uPixelRay;
 #endif
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -126,7 +123,8 @@ void main() {
 #if defined(GROUND) || defined(BAKED)
         float far = 1.0 - exp2(-length(vWorld - uEye) / uHazeDistance);
 #else
-        float far = 1.0 - exp2(-vDistance / uHazeDistance);
+        float distance = length(vec3(gl_FragCoord.xy * uPixelRay.xy + uPixelRay.zw, 1.0)) / gl_FragCoord.w;
+        float far = 1.0 - exp2(-distance / uHazeDistance);
 #endif
         colour = mix(colour, uHaze, far * (1.0 - vEmission));
     }
