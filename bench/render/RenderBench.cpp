@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,13 +39,23 @@ constexpr int kFramesPerSide = 6;
 
 using Clock = std::chrono::steady_clock;
 
-// Mean milliseconds per frame of `frames` frames of `draw`, each finished.
-double TimeFrames(const std::function<void()>& draw, int frames) {
+double ThreadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Mean milliseconds per frame of `frames` frames of `draw`, each finished; `calling`, if given, gets
+// the calling thread's own processor time per frame (the rasteriser's threads do the rest). That
+// figure hardly moves with the machine's load, so it shows a change of the calling thread's share.
+double TimeFrames(const std::function<void()>& draw, int frames, double* calling = nullptr) {
     auto start = Clock::now();
+    double cpu = ThreadMilliseconds();
     for (int i = 0; i < frames; ++i) {
         draw();
         glFinish();
     }
+    if (calling) *calling = (ThreadMilliseconds() - cpu) / frames;
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
 }
 
@@ -55,7 +66,7 @@ double Median(std::vector<double> values) {
 }
 
 struct Figures {
-    std::vector<double> duel, sky, ratio, scene, canvas, clear;
+    std::vector<double> duel, sky, ratio, scene, canvas, clear, calling;
 };
 
 }  // namespace
@@ -118,7 +129,9 @@ int main() {
             TimeFrames(drawScene, 1);
             sky = TimeFrames(drawScene, kFramesPerSide);
         }
-        double duel = TimeFrames(drawDuel, kFramesPerSide);
+        double calling = 0;
+        double duel = TimeFrames(drawDuel, kFramesPerSide, &calling);
+        f.calling.push_back(calling);
         f.sky.push_back(sky);
         f.duel.push_back(duel);
         f.ratio.push_back(duel / sky);
@@ -133,6 +146,8 @@ int main() {
     std::printf("  of which the scene %.2f ms, the canvases over a cleared frame %.2f ms (medians)\n",
                 Median(f.scene), Median(f.canvas));
     std::printf("  the clear alone (that canvas figure's start) %.2f ms (median)\n", Median(f.clear));
+    std::printf("  the calling thread's own processor time in a duel frame %.2f ms (median)\n",
+                Median(f.calling));
     std::printf("one full-screen shaded pass (the sky alone): median %.2f ms (min %.2f)\n", Median(f.sky),
                 *std::min_element(f.sky.begin(), f.sky.end()));
     std::printf(

@@ -124,8 +124,8 @@ engine::MeshRenderer& Part(GameObject& root, const char* name, MeshShape shape, 
 }
 
 void Shadow(GameObject& root, float across) {
-    auto& shadow = Part(root, "BlobShadow", MeshShape::Cylinder, {across, 0.01f, across * 0.8f},
-                        {0, 0, 0, 0.28f}, {0, 0.04f, 0});
+    auto& shadow = Part(root, "BlobShadow", MeshShape::Disc, {across, 0.01f, across * 0.8f},
+                        {0, 0, 0, 0.4816f}, {0, 0.045f, 0});
     shadow.castShadows = false;
     shadow.material->decal = true;
 }

@@ -75,8 +75,8 @@ engine::Prefab<Archer> ArcherPrefab(ArcherSide side, const DuelAssets& assets) {
         trunk->SetHeight(1.7f);
         health->_maxHP = 3;
         // A soft dark patch at the feet ties the archer to the ground and shows where it stands.
-        auto* shadow = AddMesh(root->transform(), "BlobShadow", engine::MeshShape::Cylinder,
-                               {1.1f, 0.01f, 0.8f}, {0, 0, 0, 0.32f}, {0, 0.03f, 0})
+        auto* shadow = AddMesh(root->transform(), "BlobShadow", engine::MeshShape::Disc, {1.1f, 0.01f, 0.8f},
+                               {0, 0, 0, 0.5376f}, {0, 0.035f, 0})
                            ->GetComponent<engine::MeshRenderer>();
         shadow->castShadows = false;
         shadow->material->decal = true;

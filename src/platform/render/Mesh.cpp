@@ -34,10 +34,15 @@ Mesh Revolve(const std::vector<Vector2>& profile, const std::vector<Vector2>& pr
             m.normals.push_back(Math::Normalized(n / scale));
         }
     }
+    // Where a ring shrinks to a point on the axis (a pole, an apex), half of each quad has no area: it
+    // is left out, as the rasteriser would still set it up before finding nothing to draw.
+    auto onAxis = [&](std::size_t r) { return std::abs(profile[r].x) < 1e-6f; };
     for (std::uint32_t r = 0; r + 1 < profile.size(); ++r) {
+        const bool pointBelow = onAxis(r), pointAbove = onAxis(r + 1);
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
             std::uint32_t i0 = r * columns + s, i1 = i0 + 1, i2 = i0 + columns, i3 = i2 + 1;
-            m.indices.insert(m.indices.end(), {i0, i2, i1, i1, i2, i3});
+            if (!pointBelow) m.indices.insert(m.indices.end(), {i0, i2, i1});
+            if (!pointAbove) m.indices.insert(m.indices.end(), {i1, i2, i3});
         }
     }
     return m;
@@ -128,6 +133,12 @@ Mesh Plane(Vector3 size) {
     Mesh m;
     float hx = size.x * 0.5f, hz = size.z * 0.5f;
     AddQuad(m, {-hx, 0, -hz}, {-hx, 0, hz}, {hx, 0, hz}, {hx, 0, -hz}, {0, 1, 0});
+    return m;
+}
+
+Mesh Disc(Vector3 size, int segments) {
+    Mesh m;
+    AddDisc(m, 0, 0.5f * size.x, 0.5f * size.z, std::max(segments, 3), true);
     return m;
 }
 

@@ -26,6 +26,8 @@ Mesh Capsule(Vector3 size, int segments = 16, int rings = 8);
 Mesh Cylinder(Vector3 size, int segments = 16);
 Mesh Cone(Vector3 size, int segments = 16);
 Mesh Plane(Vector3 size);
+/// An ellipse facing up (+y) in the plane y = 0, size.x by size.z across.
+Mesh Disc(Vector3 size, int segments = 16);
 /// A height grid of `width` x `depth` samples (row-major, x fastest) over size.x by size.z, centred
 /// on the origin. Missing samples read as 0.
 Mesh Terrain(const std::vector<float>& heights, int width, int depth, Vector3 size);

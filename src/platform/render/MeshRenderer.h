@@ -10,11 +10,12 @@
 namespace engine {
 
 /// The primitive shapes we generate meshes for; no model files.
-enum class MeshShape { Box, Sphere, Capsule, Cylinder, Cone, Plane, Terrain };
+enum class MeshShape { Box, Sphere, Capsule, Cylinder, Cone, Plane, Terrain, Disc };
 
 /// Draws one generated mesh at its object's transform. `size` is the shape's extent in local units
 /// (box: edge lengths; sphere: diameter on each axis; capsule, cylinder and cone: diameter, height,
-/// diameter along x, y, z with the axis on local y; plane: x and z extent). A terrain mesh takes its
+/// diameter along x, y, z with the axis on local y; plane: x and z extent; disc: an ellipse facing
+/// up, x and z diameters). A terrain mesh takes its
 /// heights from `heights`, a row-major grid of `gridWidth` x `gridDepth` samples spread over size.x by
 /// size.z, centred on the object. The renderer is drawn while it is enabled and its object is active.
 class MeshRenderer : public Behaviour {

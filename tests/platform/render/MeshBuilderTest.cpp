@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
+#include <tuple>
 
 #include "platform/render/Mesh.h"
 
@@ -55,6 +58,7 @@ TEST(MeshBuilder, PrimitiveShapesSpanTheirSizeWithUnitNormals) {
     ExpectWellFormed(MeshBuilder::Cylinder(size), size);
     ExpectWellFormed(MeshBuilder::Cone(size), size);
     ExpectWellFormed(MeshBuilder::Plane(size), Vector3(2, 0, 4));
+    ExpectWellFormed(MeshBuilder::Disc(size), Vector3(2, 0, 4));
     ExpectWellFormed(MeshBuilder::Capsule(Vector3(1, 3, 1)), Vector3(1, 3, 1));
 }
 
@@ -108,5 +112,47 @@ TEST(MeshBuilder, TerrainMergesOnlyWhatDrawsTheSame) {
                     Vector3((h(x - 1, z) - h(x + 1, z)) / 4, 1, (h(x, z - 1) - h(x, z + 1)) / 4));
                 EXPECT_LT(glm::length(normal - expected), 1e-3f) << c.name << " at " << x << "," << z;
             }
+    }
+}
+
+// Every triangle of a closed shape covers some area, and the triangles meet edge to edge, each edge
+// once in each direction: none missing, none twice, all wound the same way round.
+TEST(MeshBuilder, ClosedShapesAreWholeWithoutEmptyTriangles) {
+    struct Case {
+        const char* name;
+        Mesh mesh;
+    };
+    const Vector3 size(2, 3, 4);
+    const Case cases[] = {
+        {"box", MeshBuilder::Box(size)},
+        {"sphere", MeshBuilder::Sphere(size)},
+        {"coarse sphere", MeshBuilder::Sphere(size, 6, 4)},
+        {"capsule", MeshBuilder::Capsule(Vector3(1, 3, 1))},
+        {"coarse capsule", MeshBuilder::Capsule(Vector3(1, 3, 1), 6, 2)},
+        {"cylinder", MeshBuilder::Cylinder(size)},
+        {"cone", MeshBuilder::Cone(size)},
+        {"coarse cone", MeshBuilder::Cone(size, 6)},
+    };
+    for (const Case& c : cases) {
+        const Mesh& m = c.mesh;
+        // Points that meet (a seam, a pole) are one point.
+        auto key = [&](std::uint32_t i) {
+            Vector3 p = m.positions[i] * 1e4f;
+            return std::make_tuple(std::lround(p.x), std::lround(p.y), std::lround(p.z));
+        };
+        std::map<std::pair<std::tuple<long, long, long>, std::tuple<long, long, long>>, int> edges;
+        for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+            Vector3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                    d = m.positions[m.indices[t + 2]];
+            EXPECT_GT(glm::length(glm::cross(b - a, d - a)), 1e-6f) << c.name << ": triangle " << t / 3;
+            for (int k = 0; k < 3; ++k)
+                ++edges[{key(m.indices[t + k]), key(m.indices[t + (k + 1) % 3])}];
+        }
+        int unmatched = 0;
+        for (const auto& [edge, count] : edges) {
+            auto reverse = edges.find({edge.second, edge.first});
+            if (count != 1 || reverse == edges.end() || reverse->second != 1) ++unmatched;
+        }
+        EXPECT_EQ(unmatched, 0) << c.name;
     }
 }

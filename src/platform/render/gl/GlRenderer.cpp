@@ -49,13 +49,13 @@ enum Uniform {
     kHaze,
     kHazeDistance,
     kEye,
-    kTime,
     kGroundArea,
+    kPixelRay,
     kUniforms
 };
 constexpr const char* kUniformNames[kUniforms] = {
     "uViewProjection", "uLightDirection", "uLightColor", "uAmbient", "uHaze", "uHazeDistance", "uEye",
-    "uTime",           "uGroundArea"};
+    "uGroundArea",     "uPixelRay"};
 
 // Curved shapes come in four levels of detail, picked by their radius around their axis on screen:
 // each keeps the outline within about a pixel of the true curve (a chord of n segments strays
@@ -80,6 +80,8 @@ Mesh BuildShape(const MeshRenderer& r, int detail) {
             return MeshBuilder::Cone(Vector3(1), segments);
         case MeshShape::Plane:
             return MeshBuilder::Plane(Vector3(1));
+        case MeshShape::Disc:
+            return MeshBuilder::Disc(Vector3(1), segments);
         case MeshShape::Terrain:
             return MeshBuilder::Terrain(r.heights, r.gridWidth, r.gridDepth, r.size);
     }
@@ -88,7 +90,7 @@ Mesh BuildShape(const MeshRenderer& r, int detail) {
 
 bool Curved(MeshShape s) {
     return s == MeshShape::Sphere || s == MeshShape::Capsule || s == MeshShape::Cylinder ||
-           s == MeshShape::Cone;
+           s == MeshShape::Cone || s == MeshShape::Disc;
 }
 
 // Which build of the scene's program draws an instance of a mesh.
@@ -150,7 +152,7 @@ struct Renderer::Impl {
         if (ScalesWithModel(r.shape)) {
             auto [it, fresh] = unitMeshes.try_emplace({r.shape, detail});
             if (fresh) it->second.Upload(BuildShape(r, detail));
-            it->second.closed = r.shape != MeshShape::Plane;
+            it->second.closed = r.shape != MeshShape::Plane && r.shape != MeshShape::Disc;
             return it->second;
         }
         if (r.shape == MeshShape::Capsule) {
@@ -273,8 +275,11 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     // Without a look of its own the scene keeps the plain light: a fixed share lit from every side.
     Color lightColour = look ? look->lightColor : Color{0.6f, 0.6f, 0.6f, 1};
     Color ambient = look ? look->ambient : Color{0.45f, 0.45f, 0.45f, 1};
-    const float time = Time::time();
+    const float time = Time::time(), wrappedTime = std::fmod(time, 3600.0f);
     Color haze = look ? look->haze : skyHorizon;
+    // The view ray's slope at the right and top edges of the picture.
+    const float rayY = std::tan(0.5f * view.fieldOfView * Math::kDeg2Rad),
+                rayX = rayY * (height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f);
     for (int build = 0; build < kBuilds; ++build) {
         glUseProgram(d.programs[build]);
         const GLint* at = d.uniforms[build];
@@ -285,7 +290,8 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         glUniform3f(at[kHaze], haze.r, haze.g, haze.b);
         glUniform1f(at[kHazeDistance], look ? look->hazeDistance : 0.0f);
         glUniform3f(at[kEye], view.position.x, view.position.y, view.position.z);
-        glUniform1f(at[kTime], std::fmod(time, 3600.0f));
+        glUniform4f(at[kPixelRay], 2 * rayX / static_cast<float>(std::max(width, 1)),
+                    2 * rayY / static_cast<float>(std::max(height, 1)), -rayX, -rayY);
     }
     GLuint current = d.programs[kBuilds - 1];
     auto use = [&](int build) {
@@ -354,7 +360,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         mesh = outside || largest < r.hideBelowPixels ? nullptr : &d.MeshFor(r, detail);
         if (!mesh) return Instance{};  // not drawn: its normal matrix would be wasted work
         if (r.shape == MeshShape::Terrain) bakeGround(r, model, *mesh);
-        return MakeInstance(model, *r.material);
+        return MakeInstance(model, *r.material, wrappedTime);
     };
     d.instances.clear();
     std::vector<std::pair<GpuMesh*, Instance>> solid;
@@ -393,7 +399,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         d.instances.push_back(instance);
     const std::size_t firstLine = d.instances.size();
     for (const LineRenderer* l : lineRenderers)
-        d.instances.push_back(MakeInstance(Matrix4x4(1.0f), *l->material));
+        d.instances.push_back(MakeInstance(Matrix4x4(1.0f), *l->material, wrappedTime));
     std::sort(transparent.begin(), transparent.end(), [&](const MeshRenderer* a, const MeshRenderer* b) {
         return glm::length(a->transform().position() - view.position) >
                glm::length(b->transform().position() - view.position);
@@ -525,7 +531,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
                        ProgramFor(*transparentMeshes[n], instance))
                 ++end;
             MeshShape shape = shownTransparent[n]->shape;
-            if (shape == MeshShape::Plane || shape == MeshShape::Terrain)
+            if (shape == MeshShape::Plane || shape == MeshShape::Terrain || shape == MeshShape::Disc)
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);

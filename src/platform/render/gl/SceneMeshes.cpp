@@ -1,13 +1,14 @@
 #include "platform/render/gl/SceneMeshes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
 namespace engine::gl {
 
-Instance MakeInstance(const Matrix4x4& model, const Material& material) {
+Instance MakeInstance(const Matrix4x4& model, const Material& material, float time) {
     Instance i;
     glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     std::copy_n(glm::value_ptr(model), 16, i.model);
@@ -20,6 +21,13 @@ Instance MakeInstance(const Matrix4x4& model, const Material& material) {
     i.emission = material.emission;
     i.variation = material.variation;
     i.sway = material.sway;
+    i.swayOffset[0] = i.swayOffset[1] = 0;
+    if (i.sway > 0) {
+        // Neighbours sway out of step.
+        const float phase = time * 1.7f + model[3].x * 0.9f + model[3].z * 0.6f, bend = i.sway * 0.08f;
+        i.swayOffset[0] = bend * (std::sin(phase) + 0.4f * std::sin(phase * 2.3f));
+        i.swayOffset[1] = bend * 0.5f * std::sin(phase * 1.3f + 1.0f);
+    }
     return i;
 }
 
@@ -42,7 +50,7 @@ void PointInstances(std::size_t first) {
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
     glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
     glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, variation)));
-    glVertexAttribPointer(12, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, sway)));
+    glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, swayOffset)));
     for (GLuint loc = 2; loc <= 12; ++loc) {
         glEnableVertexAttribArray(loc);
         glVertexAttribDivisor(loc, 1);

@@ -19,9 +19,14 @@ struct Instance {
     float emission;
     float variation;
     float sway;
+    // Where swaying has moved the top of the shape (x, z) at the frame's time: the same for every
+    // vertex of a copy, so worked out once here rather than by each vertex (its sines are most of a
+    // vertex's cost).
+    float swayOffset[2];
 };
 
-Instance MakeInstance(const Matrix4x4& model, const Material& material);
+/// `time`: the scene's clock, wrapped as the shaders see it.
+Instance MakeInstance(const Matrix4x4& model, const Material& material, float time);
 
 /// A mirroring model matrix turns the winding of the mesh's faces.
 bool Mirrored(const Instance& i);

@@ -4,7 +4,7 @@ namespace engine::gl {
 
 // Meshes are drawn instanced: every renderer of one mesh in one call, each instance bringing its
 // matrices and material. Swaying shapes are their own build of the program (SWAY defined): the
-// rasteriser runs every branch for every vertex, and the sines are most of a vertex's cost. So are
+// rasteriser runs every branch for every vertex. So are
 // glowing ones (GLOW defined): the others spare the rasteriser's setup of one varying a triangle.
 const char* const kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
@@ -14,9 +14,8 @@ layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aColor;
 layout(location = 10) in float aEmission;
 layout(location = 11) in float aVariation;
-layout(location = 12) in float aSway;
+layout(location = 12) in vec2 aSwayOffset;
 uniform mat4 uViewProjection;
-uniform float uTime;
 uniform vec3 uEye;
 out vec3 vNormal;
 // Constant over an instance: flat spares the rasteriser interpolating them.
@@ -27,10 +26,6 @@ flat out float vEmission;
 flat out float vVariation;
 #if defined(GROUND) || defined(BAKED)
 out vec3 vWorld;
-#else
-// A prop's triangles are small: its distance, for the haze, varies across one as good as linearly, and
-// each varying less spares the rasteriser's setup of every triangle on the calling thread.
-out float vDistance;
 #endif
 #ifdef BAKED
 // Where the baked ground's area starts (local x, z) and one over its size.
@@ -49,18 +44,11 @@ void main() {
     vVariation = aVariation;
     vec4 world = aModel * vec4(aPosition, 1.0);
 #ifdef SWAY
-    {
-        // The top of the shape moves, its foot stays; neighbours sway out of step.
-        float bend = aSway * 0.08 * clamp(aPosition.y + 0.5, 0.0, 1.0);
-        float phase = uTime * 1.7 + aModel[3].x * 0.9 + aModel[3].z * 0.6;
-        world.x += bend * (sin(phase) + 0.4 * sin(phase * 2.3));
-        world.z += bend * 0.5 * sin(phase * 1.3 + 1.0);
-    }
+    // The top of the shape moves, its foot stays.
+    world.xz += clamp(aPosition.y + 0.5, 0.0, 1.0) * aSwayOffset;
 #endif
 #if defined(GROUND) || defined(BAKED)
     vWorld = world.xyz;
-#else
-    vDistance = length(world.xyz - uEye);
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -85,7 +73,10 @@ flat in float vVariation;
 #if defined(GROUND) || defined(BAKED)
 in vec3 vWorld;
 #else
-in float vDistance;
+// A prop's distance, for the haze, comes from the pixel's place and depth: a varying less spares the
+// rasteriser's setup of every triangle on the calling thread. From pixel to the view ray at depth 1:
+// scale (x, y), then offset.
+uniform vec4 uPixelRay;
 #endif
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -132,7 +123,8 @@ void main() {
 #if defined(GROUND) || defined(BAKED)
         float far = 1.0 - exp2(-length(vWorld - uEye) / uHazeDistance);
 #else
-        float far = 1.0 - exp2(-vDistance / uHazeDistance);
+        float distance = length(vec3(gl_FragCoord.xy * uPixelRay.xy + uPixelRay.zw, 1.0)) / gl_FragCoord.w;
+        float far = 1.0 - exp2(-distance / uHazeDistance);
 #endif
         colour = mix(colour, uHaze, far * (1.0 - vEmission));
     }
