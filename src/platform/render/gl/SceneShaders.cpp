@@ -4,8 +4,8 @@ namespace engine::gl {
 
 // Meshes are drawn instanced: every renderer of one mesh in one call, each instance bringing its
 // matrices and material. Swaying shapes are their own build of the program (SWAY defined): the
-// rasteriser runs every branch for every vertex. So are
-// glowing ones (GLOW defined): the others spare the rasteriser's setup of one varying a triangle.
+// rasteriser runs every branch for every vertex. So are glowing ones (GLOW defined): the others
+// spare the rasteriser's setup of one varying a triangle.
 const char* const kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
