@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/core/Prefab.h"
@@ -376,4 +377,47 @@ TEST(OffscreenRender, TheSkyAboveTheHillsIsTheSkyTheHillsWouldLeave) {
                 if (const char* keep = std::getenv("ARCHER_KEEP_PICTURES"); keep && yaw == 0 && !night)
                     upright.SavePng(std::filesystem::path(keep) / "sky-hills.png");
             }
+}
+
+// A prop fades into the haze by how far the eye is from what each pixel shows, wherever in a wide
+// picture it lies: a black box shows the haze's share alone.
+TEST(OffscreenRender, HazeGoesByTheDistanceFromTheEyeAcrossThePicture) {
+    TestWorld world;
+    constexpr int kWidth = 200, kHeight = 100;
+    auto surface = OffscreenSurface::Create(kWidth, kHeight);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    Renderer renderer;
+    auto* look = GameObject::Create("sky")->AddComponent<SkyLook>();
+    look->haze = {1, 1, 1, 1};
+    look->hazeDistance = 20;
+    struct Case {
+        const char* name;
+        Vector3 at;  // a 2 m box; its face towards the camera is 1 m nearer
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 20}},
+        {"aside", {12, 0, 17}},
+        {"above", {0, 8, 17}},
+        {"below and aside", {-10, -6, 15}},
+    };
+    for (const Case& c : cases) {
+        auto* box = GameObject::Create(c.name);
+        box->transform().SetPosition(c.at);
+        box->AddComponent<MeshRenderer>(MeshShape::Box, Vector3(2), Material::Create("black", {0, 0, 0, 1}));
+    }
+    CameraView view;
+    view.position = {0, 0, 0};
+    renderer.DrawScene(view, kWidth, kHeight);
+    Picture picture = renderer.ReadPixels(kWidth, kHeight);
+    if (const char* keep = std::getenv("ARCHER_KEEP_PICTURES"))
+        picture.SavePng(std::filesystem::path(keep) / "haze_across.png");
+    for (const Case& c : cases) {
+        Vector2 pixel;
+        ASSERT_TRUE(view.ToScreen(c.at, kWidth, kHeight, pixel)) << c.name;
+        const int column = static_cast<int>(pixel.x), row = static_cast<int>(kHeight - pixel.y);
+        // Along the ray through the box's centre to its near face.
+        const float distance = glm::length(c.at) * (c.at.z - 1) / c.at.z;
+        EXPECT_NEAR(picture.At(column, row).g, 1 - std::exp2(-distance / 20), 0.012f) << c.name;
+    }
 }

@@ -377,9 +377,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     };
     // Within one draw, nearer copies first: the rasteriser's depth test then spares the pixels they
     // hide of the copies behind (a tree's crown is a cluster of one sphere).
-    auto depthOf = [&](const Instance& i) {
-        return glm::dot(Vector3(i.model[12], i.model[13], i.model[14]) - view.position, forward);
-    };
+    auto depthOf = [&](const Instance& i) { return glm::dot(i.position() - view.position, forward); };
     std::stable_sort(solid.begin(), solid.end(), [&](const auto& a, const auto& b) {
         if (byBuildAndMesh(a, b)) return true;
         if (byBuildAndMesh(b, a)) return false;

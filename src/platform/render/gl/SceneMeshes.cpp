@@ -11,7 +11,9 @@ namespace engine::gl {
 Instance MakeInstance(const Matrix4x4& model, const Material& material, float time) {
     Instance i;
     glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    std::copy_n(glm::value_ptr(model), 16, i.model);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            i.modelRows[row * 4 + column] = model[column][row];
     std::copy_n(glm::value_ptr(normal), 9, i.normal);
     const Color& c = material.color;
     i.color[0] = c.r;
@@ -32,9 +34,10 @@ Instance MakeInstance(const Matrix4x4& model, const Material& material, float ti
 }
 
 bool Mirrored(const Instance& i) {
-    const float* m = i.model;
-    return m[0] * (m[5] * m[10] - m[6] * m[9]) - m[4] * (m[1] * m[10] - m[2] * m[9]) +
-               m[8] * (m[1] * m[6] - m[2] * m[5]) <
+    // The determinant of the rows' upper 3 x 3 (the same as of its columns).
+    const float* m = i.modelRows;
+    return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[1] * (m[4] * m[10] - m[8] * m[6]) +
+               m[2] * (m[4] * m[9] - m[8] * m[5]) <
            0;
 }
 
@@ -43,15 +46,15 @@ void PointInstances(std::size_t first) {
     auto at = [&](std::size_t offset) {
         return reinterpret_cast<const void*>(first * sizeof(Instance) + offset);
     };
-    for (GLuint k = 0; k < 4; ++k)
-        glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + k * 16));
     for (GLuint k = 0; k < 3; ++k)
-        glVertexAttribPointer(6 + k, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + k * 12));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
-    glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
-    glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, variation)));
-    glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, swayOffset)));
-    for (GLuint loc = 2; loc <= 12; ++loc) {
+        glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, modelRows) + k * 16));
+    for (GLuint k = 0; k < 3; ++k)
+        glVertexAttribPointer(5 + k, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + k * 12));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    // Emission, variation and the sway offset.
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
+    for (GLuint loc = 2; loc <= 9; ++loc) {
         glEnableVertexAttribArray(loc);
         glVertexAttribDivisor(loc, 1);
     }

@@ -12,18 +12,24 @@
 namespace engine::gl {
 
 /// One drawn copy of a mesh: its matrices and material, as the instanced attributes read them.
+/// Each attribute costs the rasteriser a fetch for every vertex: the model matrix comes as its three
+/// rows (its last is always 0, 0, 0, 1), and the scalars share one.
 struct Instance {
-    float model[16];
+    float modelRows[12];
     float normal[9];
     float color[4];
     float emission;
     float variation;
-    float sway;
     // Where swaying has moved the top of the shape (x, z) at the frame's time: the same for every
     // vertex of a copy, so worked out once here rather than by each vertex (its sines are most of a
     // vertex's cost).
     float swayOffset[2];
+    float sway;
+
+    Vector3 position() const { return {modelRows[3], modelRows[7], modelRows[11]}; }
 };
+static_assert(offsetof(Instance, swayOffset) == offsetof(Instance, emission) + 2 * sizeof(float),
+              "emission, variation and the sway offset are fetched as one attribute");
 
 /// `time`: the scene's clock, wrapped as the shaders see it.
 Instance MakeInstance(const Matrix4x4& model, const Material& material, float time);

@@ -4,17 +4,18 @@ namespace engine::gl {
 
 // Meshes are drawn instanced: every renderer of one mesh in one call, each instance bringing its
 // matrices and material. Swaying shapes are their own build of the program (SWAY defined): the
-// rasteriser runs every branch for every vertex. So are
-// glowing ones (GLOW defined): the others spare the rasteriser's setup of one varying a triangle.
+// rasteriser runs every branch for every vertex. So are glowing ones (GLOW defined): the others
+// spare the rasteriser's setup of one varying a triangle.
 const char* const kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 aModel;
-layout(location = 6) in mat3 aNormalMatrix;
-layout(location = 9) in vec4 aColor;
-layout(location = 10) in float aEmission;
-layout(location = 11) in float aVariation;
-layout(location = 12) in vec2 aSwayOffset;
+layout(location = 2) in vec4 aModelRow0;
+layout(location = 3) in vec4 aModelRow1;
+layout(location = 4) in vec4 aModelRow2;
+layout(location = 5) in mat3 aNormalMatrix;
+layout(location = 8) in vec4 aColor;
+// Emission, variation, the sway offset (x, z).
+layout(location = 9) in vec4 aMaterial;
 uniform mat4 uViewProjection;
 uniform vec3 uEye;
 out vec3 vNormal;
@@ -39,13 +40,14 @@ void main() {
     vNormal = aNormalMatrix * aNormal;
     vColor = aColor;
 #if defined(GLOW) || defined(BAKED)
-    vEmission = aEmission;
+    vEmission = aMaterial.x;
 #endif
-    vVariation = aVariation;
-    vec4 world = aModel * vec4(aPosition, 1.0);
+    vVariation = aMaterial.y;
+    vec4 p = vec4(aPosition, 1.0);
+    vec4 world = vec4(dot(aModelRow0, p), dot(aModelRow1, p), dot(aModelRow2, p), 1.0);
 #ifdef SWAY
     // The top of the shape moves, its foot stays.
-    world.xz += clamp(aPosition.y + 0.5, 0.0, 1.0) * aSwayOffset;
+    world.xz += clamp(aPosition.y + 0.5, 0.0, 1.0) * aMaterial.zw;
 #endif
 #if defined(GROUND) || defined(BAKED)
     vWorld = world.xyz;
