@@ -456,6 +456,8 @@ void RoutineScheduler::ResumeFrameWaiters() {
         ~Scope() {
             --scheduler.resuming_;
             scheduler.pass_ = outerPass;
+            // A pass run from a routine of another may have moved the list that one holds.
+            if (outerPass && outerPass->slot != kIdle) outerPass->passEnd = 0;
             RoutineSuspension::current = s.outer;
         }
     } scope{*this, s, pass_};

@@ -119,6 +119,8 @@ void Runtime::ForEachBehaviour(int list, const char* hook, F&& call) {
         }
         i = static_cast<std::size_t>(at - slots);
     }
+    // A pass run from a call of another would leave its own end for that one.
+    hookPassEnd_ = 0;
 }
 
 void Runtime::HookFailed(int list, std::size_t at, const char* hook) {
