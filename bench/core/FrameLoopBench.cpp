@@ -119,12 +119,18 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Keeps the process on the processor it started on: moved mid-run, one side's round would begin on a
-// cold core, and on this shared machine one processor can be much busier than another, so a run
-// measures on one.
-void StayOnThisProcessor() {
-    int cpu = sched_getcpu();
-    if (cpu < 0) return;
+// The processors this process may run on, in order.
+std::vector<int> AllowedProcessors() {
+    std::vector<int> cpus;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+    return cpus;
+}
+
+void MoveTo(int cpu) {
     cpu_set_t set;
     CPU_ZERO(&set);
     CPU_SET(cpu, &set);
@@ -135,13 +141,20 @@ void StayOnThisProcessor() {
 
 // The two sides take turns in short rounds, so a busy machine slows both alike; the ratio of each
 // round counts, not the fastest of either side. Rounds of a few milliseconds, many of them: a
-// preempted round is then one outlier among hundreds and leaves the median where it was. Each
-// round's first frame runs on caches the other side has just filled: 50 frames make it a small part.
+// preempted round is then one outlier among hundreds and leaves the median where it was.
+//
+// Each round runs on the next of the processors this process may use, both sides on the same one,
+// after a few frames of each there to warm its caches. On this shared machine one processor's
+// neighbours can stay busy for minutes while another's are idle, and the engine's extra work shows
+// more on a busy one: a run kept on whichever processor it started on measured that processor
+// (medians from 0.9x to 1.25x between runs). Visiting them all, a run measures the machine; the
+// spread between processors is printed beside it.
 int main(int argc, char** argv) {
     int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 401;
     constexpr int kFramesPerRound = 50;
-    StayOnThisProcessor();
     constexpr int kWarmUpFrames = 500;
+    constexpr int kFramesOnArrival = 5;
+    std::vector<int> processors = AllowedProcessors();
     World engine;
     BareWorld bare(engine.workers);
     const float step = Time::fixedDeltaTime();  // exactly one fixed step per frame
@@ -150,7 +163,14 @@ int main(int argc, char** argv) {
     MicrosecondsPerFrame(kWarmUpFrames, engineFrame);
     MicrosecondsPerFrame(kWarmUpFrames, bareFrame);
     std::vector<double> engineTimes, bareTimes, ratios;
+    std::vector<std::vector<double>> ratiosOn(processors.size());
     for (int r = 0; r < rounds; ++r) {
+        std::size_t at = processors.empty() ? 0 : static_cast<std::size_t>(r) % processors.size();
+        if (!processors.empty()) {
+            MoveTo(processors[at]);
+            MicrosecondsPerFrame(kFramesOnArrival, engineFrame);
+            MicrosecondsPerFrame(kFramesOnArrival, bareFrame);
+        }
         double e = 0, b = 0;
         if (r % 2 == 0) {
             e = MicrosecondsPerFrame(kFramesPerRound, engineFrame);
@@ -162,6 +182,7 @@ int main(int argc, char** argv) {
         engineTimes.push_back(e);
         bareTimes.push_back(b);
         ratios.push_back(e / b);
+        if (!processors.empty()) ratiosOn[at].push_back(e / b);
     }
     benchmark::DoNotOptimize(engine.workers.front()->ticks);
     std::printf(
@@ -172,6 +193,13 @@ int main(int argc, char** argv) {
     std::printf("engine frame / bare loop: ratio min %.2fx median %.2fx max %.2fx (aim: at most 1.5x)\n",
                 *std::min_element(ratios.begin(), ratios.end()), Median(ratios),
                 *std::max_element(ratios.begin(), ratios.end()));
+    std::vector<double> perProcessor;
+    for (const auto& own : ratiosOn)
+        if (!own.empty()) perProcessor.push_back(Median(own));
+    if (!perProcessor.empty())
+        std::printf("the same ratio's median on each of %zu processors: from %.2fx to %.2fx\n",
+                    perProcessor.size(), *std::min_element(perProcessor.begin(), perProcessor.end()),
+                    *std::max_element(perProcessor.begin(), perProcessor.end()));
     PrintLoad();
     return 0;
 }
