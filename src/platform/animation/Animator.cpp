@@ -302,7 +302,12 @@ void Animator::ApplyPose() {
         for (int b = 0; b < kHumanBoneCount; ++b) {
             auto bone = static_cast<HumanBodyBones>(b);
             // A clip that does not key a channel shows what lies beneath it (the rest pose on the base
-            // layer, the layers below otherwise).
+            // layer, the layers below otherwise). Most bones are keyed by neither clip.
+            const AnimationClip::BoneCurve& fromCurve = from.curve(bone);
+            const AnimationClip::BoneCurve* toCurve = to ? &to->curve(bone) : nullptr;
+            if (fromCurve.position.empty() && fromCurve.rotation.empty() &&
+                (!toCurve || (toCurve->position.empty() && toCurve->rotation.empty())))
+                continue;
             Vector3 p0 = pose_.position[b], p1 = pose_.position[b];
             bool hasPosition = from.SamplePosition(bone, fromTime, p0);
             if (to) hasPosition = to->SamplePosition(bone, toTime, p1) || hasPosition;
