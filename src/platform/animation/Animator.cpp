@@ -34,9 +34,9 @@ bool SameBits(const T& a, const T& b) {
 // Most bones hold the same pose frame after frame (a clip keys only a few). Writing it again would
 // mark the bone's whole subtree as moved, and everything that follows the bones would place itself
 // anew; a value equal to the last bit is left where it is. Rotations compare as the setter stores them.
-void PlaceBone(Transform& bone, Vector3 position, Quaternion rotation) {
+void PlaceBone(Transform& bone, Vector3 position, Quaternion rotation, const Quaternion& normalized) {
     if (!SameBits(bone.localPosition(), position)) bone.SetLocalPosition(position);
-    if (!SameBits(bone.localRotation(), glm::normalize(rotation))) bone.SetLocalRotation(rotation);
+    if (!SameBits(bone.localRotation(), normalized)) bone.SetLocalRotation(rotation);
 }
 
 }  // namespace
@@ -302,7 +302,12 @@ void Animator::ApplyPose() {
         for (int b = 0; b < kHumanBoneCount; ++b) {
             auto bone = static_cast<HumanBodyBones>(b);
             // A clip that does not key a channel shows what lies beneath it (the rest pose on the base
-            // layer, the layers below otherwise).
+            // layer, the layers below otherwise). Most bones are keyed by neither clip.
+            const AnimationClip::BoneCurve& fromCurve = from.curve(bone);
+            const AnimationClip::BoneCurve* toCurve = to ? &to->curve(bone) : nullptr;
+            if (fromCurve.position.empty() && fromCurve.rotation.empty() &&
+                (!toCurve || (toCurve->position.empty() && toCurve->rotation.empty())))
+                continue;
             Vector3 p0 = pose_.position[b], p1 = pose_.position[b];
             bool hasPosition = from.SamplePosition(bone, fromTime, p0);
             if (to) hasPosition = to->SamplePosition(bone, toTime, p1) || hasPosition;
@@ -326,8 +331,12 @@ void Animator::ApplyPose() {
         }
     }
     for (int b = 0; b < kHumanBoneCount; ++b) {
-        if (Transform* t = avatar.Get(static_cast<HumanBodyBones>(b)))
-            PlaceBone(*t, pose_.position[b], pose_.rotation[b]);
+        Transform* t = avatar.Get(static_cast<HumanBodyBones>(b));
+        if (!t) continue;
+        Placed& placed = placed_[b];
+        if (!placed.known || !SameBits(placed.rotation, pose_.rotation[b]))
+            placed = {true, pose_.rotation[b], glm::normalize(pose_.rotation[b])};
+        PlaceBone(*t, pose_.position[b], pose_.rotation[b], placed.normalized);
     }
 }
 

@@ -121,6 +121,12 @@ private:
         float weight = -1;
     };
     std::vector<Blend> blends_;
+    // Each bone's last posed rotation and that rotation normalised, as the transform would store it.
+    struct Placed {
+        bool known = false;
+        Quaternion rotation{1, 0, 0, 0}, normalized{1, 0, 0, 0};
+    };
+    std::array<Placed, kHumanBoneCount> placed_;
 };
 
 }  // namespace engine

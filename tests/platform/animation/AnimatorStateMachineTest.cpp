@@ -251,3 +251,26 @@ TEST(AnimatorLayers, AnAnimatorGivenAnotherLayerWeightPosesAsAFreshOne) {
                        b = Arm(fresh, HumanBodyBones::LeftLowerArm);
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "switched " << a.w << " fresh " << b.w;
 }
+
+// The greeting keys only the right arm; the idle pose the left one too. Fading into idle, the left arm
+// leaves its rest pose at once, part of the way.
+TEST(AnimatorLayers, AFadeIntoAClipThatKeysABoneTheOldOneLeavesAloneMovesItPartWay) {
+    testing_support::TestWorld world;
+    auto controller = AnimatorController::Parse(
+        R"({"parameters": [{"name": "Go", "type": "bool"}],
+            "layers": [{"defaultState": "Hello", "states": [{"name": "Hello", "clip": "hello.json"},
+                                                             {"name": "Idle", "clip": "idle.json"}],
+                        "transitions": [{"from": "Hello", "to": "Idle",
+                                         "conditions": [{"parameter": "Go", "value": true}], "duration": 0.5}]}]})",
+        "fade.json", DataDir());
+    ASSERT_NE(controller, nullptr);
+    Animator* animator = testing_support::BuildHumanoid("Archer", {0, 0, 0}, controller);
+    world.RunFrames(2);
+    EXPECT_EQ(Arm(animator), engine::Math::Identity());
+    animator->SetBool("Go", true);
+    world.RunFrames(3);
+    ASSERT_TRUE(animator->IsInTransition(0));
+    float turned = engine::Math::Angle(Arm(animator), engine::Math::Identity());
+    EXPECT_GT(turned, 1.0f);
+    EXPECT_LT(turned, 55.0f);
+}

@@ -1,6 +1,7 @@
 #include "platform/physics/bullet/LazyWorld.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 #include "platform/physics/bullet/BulletWorld.h"
 
@@ -9,8 +10,11 @@ namespace {
 
 // Placements compare by their twelve numbers: the fourth lane of each row is padding, left as
 // whatever the arithmetic that made it put there.
+bool SameBits(btScalar a, btScalar b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 bool SameBits(const btVector3& a, const btVector3& b) {
-    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+    return SameBits(a.x(), b.x()) && SameBits(a.y(), b.y()) && SameBits(a.z(), b.z());
 }
 bool SameBits(const btTransform& a, const btTransform& b) {
     return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
