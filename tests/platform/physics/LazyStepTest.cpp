@@ -60,4 +60,20 @@ TEST_F(LazyStepTest, ARestingKinematicBodyReportsItsMotionAgainOnceMovedAndNoneO
     EXPECT_EQ(body->velocity(), Vector3(0));
 }
 
+// A collider rebuilt at the same place gets a new shape, which the allocator may put where the old one
+// was: the box it had before must not stand for it.
+TEST_F(LazyStepTest, AStaticColliderGrownInPlaceReachesWhatItNowCovers) {
+    GameObject* floor = Make("floor", {0, -0.5f, 0});
+    BoxCollider* box = Box(floor, {4, 1, 4});
+    GameObject* ball = Make("ball", {0, 1.2f, 0});
+    Body(ball)->SetIsKinematic(true);
+    Sphere(ball, 0.5f)->SetIsTrigger(true);
+    auto* probe = ball->AddComponent<ContactProbe>();
+    world.RunFrames(5);
+    EXPECT_TRUE(probe->heard.empty());
+    box->SetSize({4, 3, 4});
+    world.RunFrames(1);
+    EXPECT_EQ(probe->heard, std::vector<std::string>{"ball trigger:floor"});
+}
+
 }  // namespace

@@ -336,6 +336,8 @@ void BulletWorld::RebuildStatic(ColliderState& c) {
     c.lastPose = pose;
     c.object = std::make_unique<btCollisionObject>();
     c.object->setCollisionShape(c.shape->shape.get());
+    // A new shape may sit where the old one was: what the step remembered was of the old.
+    c.link.memo = {};
     c.object->setWorldTransform(ToBt(pose) * c.shape->offset);
     c.object->setUserPointer(&c.link);
     int group = kStatic;
@@ -404,6 +406,7 @@ void BulletWorld::RebuildBody(BodyState& b) {
         shape = b.compound.get();
     }
     b.body->setCollisionShape(shape);
+    b.link.memo = {};
     int flags = b.body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (b.triggerOnly) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     b.body->setCollisionFlags(flags);
@@ -423,6 +426,7 @@ void BulletWorld::RebuildBody(BodyState& b) {
             c->local = Relative(objectPose, pose) * c->shape->offset;
             c->object = std::make_unique<btCollisionObject>();
             c->object->setCollisionShape(c->shape->shape.get());
+            c->link.memo = {};
             c->object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                          btCollisionObject::CF_KINEMATIC_OBJECT);
             c->object->setActivationState(DISABLE_DEACTIVATION);
