@@ -95,15 +95,33 @@ void Transform::SetPosition(Vector3 p) {
     if (layoutStamp_ != layoutEpoch_) NotePlaced(before, localPosition_);
 }
 
+Quaternion Transform::inverseRotation() const {
+    if (dirty_ & kInverseRotation) {
+        inverseRotation_ = glm::inverse(rotation());
+        dirty_ &= ~kInverseRotation;
+    }
+    return inverseRotation_;
+}
+
 void Transform::SetRotation(Quaternion q) {
     q = glm::normalize(q);
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+    localRotation_ = parent_ ? glm::normalize(parent_->inverseRotation() * q) : q;
     Invalidate();
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-    SetPosition(p);
-    SetRotation(q);
+    // Neither local value reads this object's own world state, so one invalidation serves both.
+    Vector3 before = localPosition_;
+    q = glm::normalize(q);
+    if (parent_) {
+        localPosition_ = Vector3(parent_->worldToLocalMatrix() * Vector4(p, 1.0f));
+        localRotation_ = glm::normalize(parent_->inverseRotation() * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = q;
+    }
+    Invalidate();
+    if (layoutStamp_ != layoutEpoch_) NotePlaced(before, localPosition_);
 }
 
 Vector3 Transform::eulerAngles() const {
@@ -137,7 +155,7 @@ Vector3 Transform::TransformDirection(Vector3 local) const {
     return rotation() * local;
 }
 Vector3 Transform::InverseTransformDirection(Vector3 world) const {
-    return glm::inverse(rotation()) * world;
+    return inverseRotation() * world;
 }
 Vector3 Transform::TransformVector(Vector3 local) const {
     return Vector3(localToWorldMatrix() * Vector4(local, 0.0f));

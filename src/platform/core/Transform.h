@@ -102,12 +102,21 @@ private:
 
     // What of the world placement is out of date. A flag set here is set on every descendant too,
     // so marking stops at the first object already marked.
-    enum : std::uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8, kStamp = 16, kAll = 31 };
+    enum : std::uint8_t {
+        kMatrix = 1,
+        kInverse = 2,
+        kRotation = 4,
+        kScale = 8,
+        kStamp = 16,
+        kInverseRotation = 32,
+        kAll = 63
+    };
     void Invalidate() {
         if (dirty_ != kAll) InvalidateTree();
     }
     void InvalidateTree();
     void NotePlaced(Vector3 before, Vector3 after);
+    Quaternion inverseRotation() const;
 
     Vector3 localPosition_{0};
     Quaternion localRotation_{1, 0, 0, 0};
@@ -126,6 +135,7 @@ private:
     mutable Matrix4x4 world_{1};
     mutable Matrix4x4 inverse_{1};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable Quaternion inverseRotation_{1, 0, 0, 0};
     mutable Vector3 worldScale_{1};
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ragdoll/RagdollController.h"
 
+#include <cstring>
+
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -37,8 +39,13 @@ void RagdollController::PartsFollowBones() {
         if (!part || !bone) continue;
         Followed& f = followed_[i];
         if (f.bone == bone->worldStamp() && f.part == part->worldStamp()) continue;
-        part->SetPositionAndRotation(bone->position(), bone->rotation() * glm::inverse(m.targetOffset));
-        f = {bone->worldStamp(), part->worldStamp()};
+        if (std::memcmp(&f.offset, &m.targetOffset, sizeof f.offset) != 0) {
+            f.offset = m.targetOffset;
+            f.inverseOffset = glm::inverse(m.targetOffset);
+        }
+        part->SetPositionAndRotation(bone->position(), bone->rotation() * f.inverseOffset);
+        f.bone = bone->worldStamp();
+        f.part = part->worldStamp();
     }
 }
 

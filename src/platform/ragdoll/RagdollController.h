@@ -46,10 +46,13 @@ private:
     void BonesFollowParts();
 
     // World stamps of each muscle's bone and part right after the part last followed it: while both
-    // hold, following again would write the very values the part already has.
+    // hold, following again would write the very values the part already has. The offset's inverse is
+    // kept beside the offset it was taken of.
     struct Followed {
         std::uint64_t bone = 0;
         std::uint64_t part = 0;
+        Quaternion offset{0, 0, 0, 0};
+        Quaternion inverseOffset{0, 0, 0, 0};
     };
     std::vector<Followed> followed_;
     Mode mode_ = Mode::Kinematic;
