@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -168,23 +167,8 @@ bool Approximately(float a, float b) {
 }
 
 Matrix4x4 TRS(Vector3 position, const Quaternion& rotation, Vector3 scale) {
-    const glm::mat3 turn = glm::mat3_cast(rotation);
-    // The full product adds only signed zeros to the turn's entries: with every entry non-zero and
-    // everything finite those sums are the entries themselves, so the copies below are the same bits.
-    // Zero entries, infinities and NaNs take the full product, which decides their signs and NaNs.
-    auto finite = [](float v) { return std::abs(v) <= std::numeric_limits<float>::max(); };
-    bool plain = finite(position.x) && finite(position.y) && finite(position.z);
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            plain = plain && turn[c][r] != 0 && finite(turn[c][r]);
-    if (!plain) return glm::scale(glm::translate(Matrix4x4(1.0f), position) * Matrix4x4(turn), scale);
-    Matrix4x4 m;
-    m[0] = Vector4(turn[0], 0.0f) * scale.x;
-    m[1] = Vector4(turn[1], 0.0f) * scale.y;
-    m[2] = Vector4(turn[2], 0.0f) * scale.z;
-    // Adding zero turns a negative zero positive, as the translation's own sums do.
-    m[3] = Vector4(position.x + 0.0f, position.y + 0.0f, position.z + 0.0f, 1.0f);
-    return m;
+    Matrix4x4 m = glm::translate(Matrix4x4(1.0f), position) * glm::mat4_cast(rotation);
+    return glm::scale(m, scale);
 }
 
 }  // namespace engine::Math

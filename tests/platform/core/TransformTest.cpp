@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <glm/gtc/epsilon.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-#include <limits>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -26,35 +23,6 @@ TEST(Conventions, PositivePitchTurnsForwardDownAndYawTurnsItRight) {
     ExpectNear(Math::Euler(-30, 0, 0) * Math::Forward(), Vector3(0, 0.5f, 0.8660254f));
     ExpectNear(Math::Euler(0, 90, 0) * Math::Forward(), Vector3(1, 0, 0));
     ExpectNear(Math::Euler(0, 0, 90) * Math::Right(), Vector3(0, 1, 0));
-}
-
-TEST(Conventions, TRSIsTheTranslateTurnScaleProductBitForBit) {
-    // World placements feed physics and the duel record, so every bit counts: signed zeros,
-    // infinities and NaNs included.
-    const float inf = std::numeric_limits<float>::infinity();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const Vector3 positions[] = {
-        {0, 0, 0},   {-0.0f, -0.0f, -0.0f}, {1.5f, -2.25f, 3},      {-0.0f, 7, -1e-30f},
-        {inf, 0, 1}, {0, nan, 0},           {1e30f, -1e30f, 3e-38f}};
-    const Quaternion rotations[] = {Math::Identity(),
-                                    Math::Euler(10, 20, 30),
-                                    Math::Euler(0, 90, 0),
-                                    Math::Euler(-33.3f, 181, 77),
-                                    Quaternion(-1, 0, 0, 0),
-                                    glm::normalize(Quaternion(0.3f, -0.5f, 0.7f, 0.1f)),
-                                    Quaternion(0.9f, 0.1f, -0.2f, 0.3f),
-                                    Quaternion(nan, 0, 0, 0)};
-    const Vector3 scales[] = {{1, 1, 1}, {-1, 2, 0.5f}, {0, -0.0f, 3}, {inf, 1, -inf}};
-    for (Vector3 p : positions)
-        for (const Quaternion& q : rotations)
-            for (Vector3 s : scales) {
-                const Matrix4x4 expected =
-                    glm::scale(glm::translate(Matrix4x4(1.0f), p) * glm::mat4_cast(q), s);
-                const Matrix4x4 got = Math::TRS(p, q, s);
-                EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
-                    << "p " << p.x << ' ' << p.y << ' ' << p.z << " q " << q.w << ' ' << q.x << ' ' << q.y
-                    << ' ' << q.z << " s " << s.x << ' ' << s.y << ' ' << s.z;
-            }
 }
 
 TEST(Conventions, EulerAnglesApplyZThenXThenYAndReadBackInZeroTo360) {
