@@ -481,6 +481,7 @@ void Runtime::DestroyObjectNow(GameObject& object) {
             stack.push_back(&(*it)->gameObject());
     }
     std::vector<std::shared_ptr<LifeToken>> lives;
+    lives.reserve(subtree.size());
     for (GameObject* o : subtree)
         lives.push_back(o->life());
     for (GameObject* o : subtree) {

@@ -152,12 +152,17 @@ TEST(TransformHierarchy, KeptWorldValuesFollowEveryChangeAboveThem) {
         {"mid re-parented, world kept", [&] { mid->transform().SetParent(&other->transform(), true); }},
         {"mid re-parented, local kept", [&] { mid->transform().SetParent(&root->transform(), false); }},
         {"leaf SetRotation", [&] { t.SetRotation(Math::Euler(0, 0, 45)); }},
+        {"leaf SetPositionAndRotation",
+         [&] {
+             t.SetPositionAndRotation({1, 2, 3}, Math::Euler(20, 0, 5));
+         }},
     };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
         (void)t.localToWorldMatrix();  // read (and keep) the values before the change
         (void)t.rotation();
         (void)t.worldToLocalMatrix();
+        (void)t.InverseTransformDirection({0, 0, 1});
         std::uint64_t stamp = t.worldStamp();
         change();
         EXPECT_NE(t.worldStamp(), stamp);
@@ -166,6 +171,7 @@ TEST(TransformHierarchy, KeptWorldValuesFollowEveryChangeAboveThem) {
         EXPECT_EQ(t.worldToLocalMatrix(), glm::inverse(expected));
         EXPECT_EQ(t.position(), Vector3(fresh(*t.parent()) * Vector4(t.localPosition(), 1.0f)));
         EXPECT_EQ(t.rotation(), freshRotation(t));
+        EXPECT_EQ(t.InverseTransformDirection({1, 2, 3}), glm::inverse(freshRotation(t)) * Vector3(1, 2, 3));
         Vector3 scale(1);
         for (const Transform* p : chainOf(t))
             scale = p->parent() ? scale * p->localScale() : p->localScale();
@@ -175,4 +181,42 @@ TEST(TransformHierarchy, KeptWorldValuesFollowEveryChangeAboveThem) {
     other->transform().SetPosition({1, 1, 1});  // not above the leaf any more
     (void)root->transform().position();
     EXPECT_EQ(t.worldStamp(), stamp) << "nothing above it moved";
+}
+
+TEST(TransformHierarchy, WorldSetsLandWhereAskedAfterTheParentsMove) {
+    TestWorld world;
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid", root->transform());
+    auto* other = GameObject::Create("other");
+    other->transform().SetRotation(Math::Euler(0, -70, 10));
+    Transform& both = GameObject::Create("both", mid->transform())->transform();
+    Transform& apart = GameObject::Create("apart", mid->transform())->transform();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing", [] {}},
+        {"root turns", [&] { root->transform().SetRotation(Math::Euler(0, 90, 0)); }},
+        {"mid turns in its own space",
+         [&] {
+             mid->transform().Rotate({30, 0, 0});
+         }},
+        {"mid moves and scales",
+         [&] {
+             mid->transform().SetLocalPosition({1, 2, 3});
+             mid->transform().SetLocalScale({2, 1, 0.5f});
+         }},
+        {"mid re-parented", [&] { mid->transform().SetParent(&other->transform(), true); }},
+    };
+    const Vector3 p(4, -1, 2);
+    const Quaternion q = Math::Euler(15, 200, -40);
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        both.SetRotation(Math::Identity());  // the parent's kept values are read before the change
+        change();
+        both.SetPositionAndRotation(p, q);
+        apart.SetPosition(p);
+        apart.SetRotation(q);
+        EXPECT_EQ(both.localPosition(), apart.localPosition());
+        EXPECT_EQ(both.localRotation(), apart.localRotation());
+        ExpectNear(both.position(), p);
+        EXPECT_LT(Math::Angle(both.rotation(), q), 1e-2f);
+    }
 }
