@@ -211,9 +211,12 @@ TEST(TransformHierarchy, WorldSetsLandWhereAskedAfterTheParentsMove) {
         SCOPED_TRACE(what);
         both.SetRotation(Math::Identity());  // the parent's kept values are read before the change
         change();
+        const std::uint64_t checkpoint = Transform::LayoutCheckpoint();
         both.SetPositionAndRotation(p, q);
         apart.SetPosition(p);
         apart.SetRotation(q);
+        EXPECT_EQ(both.LayoutChangedSince(checkpoint), apart.LayoutChangedSince(checkpoint))
+            << "a layout reads local x and y";
         EXPECT_EQ(both.localPosition(), apart.localPosition());
         EXPECT_EQ(both.localRotation(), apart.localRotation());
         ExpectNear(both.position(), p);
