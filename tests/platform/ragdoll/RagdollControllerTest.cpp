@@ -250,4 +250,15 @@ TEST_F(Ragdoll, KinematicPartMovedBySomethingElseReturnsToItsStillBone) {
     }
 }
 
+TEST_F(Ragdoll, KinematicPartsTakeAChangedOffsetAtTheirNextPlacement) {
+    world.RunFrames(3);
+    for (Muscle& m : ragdoll->muscles)
+        m.targetOffset = glm::normalize(m.targetOffset * engine::Math::Euler(0, 30, 0));
+    // Moving what holds the parts makes every one of them be placed again.
+    Transform* holder = ragdoll->muscles.front().joint->parent();
+    holder->SetPosition(holder->position() + Vector3(0.3f, 0, 0));
+    world.RunFrames(1);
+    ExpectPartsOnBones(1e-4f);
+}
+
 }  // namespace
