@@ -39,9 +39,10 @@ void RagdollController::PartsFollowBones() {
         if (!part || !bone) continue;
         Followed& f = followed_[i];
         if (f.bone == bone->worldStamp() && f.part == part->worldStamp()) continue;
-        if (std::memcmp(&f.offset, &m.targetOffset, sizeof f.offset) != 0) {
+        if (!f.inverted || std::memcmp(&f.offset, &m.targetOffset, sizeof f.offset) != 0) {
             f.offset = m.targetOffset;
             f.inverseOffset = glm::inverse(m.targetOffset);
+            f.inverted = true;
         }
         part->SetPositionAndRotation(bone->position(), bone->rotation() * f.inverseOffset);
         f.bone = bone->worldStamp();

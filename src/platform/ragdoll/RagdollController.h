@@ -51,8 +51,9 @@ private:
     struct Followed {
         std::uint64_t bone = 0;
         std::uint64_t part = 0;
-        Quaternion offset{0, 0, 0, 0};
-        Quaternion inverseOffset{0, 0, 0, 0};
+        Quaternion offset{1, 0, 0, 0};
+        Quaternion inverseOffset{1, 0, 0, 0};
+        bool inverted = false;
     };
     std::vector<Followed> followed_;
     Mode mode_ = Mode::Kinematic;
