@@ -171,17 +171,17 @@ Canvas* RectTransform::canvas() const {
 }
 
 RectTransform::Frame RectTransform::FrameOf(Transform& t) {
-    if (!frameCache) return ComputeFrame(t);
-    if (const Frame* known = Remembered(t, t.gameObject().GetComponent<RectTransform>())) return *known;
-    Frame frame = ComputeFrame(t);
-    // Looked up again: a root canvas gets its rectangle while its frame is worked out.
-    Remember(t, t.gameObject().GetComponent<RectTransform>(), frame);
+    auto* rt = t.gameObject().GetComponent<RectTransform>();
+    if (!frameCache) return ComputeFrame(t, rt);
+    if (const Frame* known = Remembered(t, rt)) return *known;
+    Frame frame = ComputeFrame(t, rt);
+    // Looked up again without one: a root canvas gets its rectangle while its frame is worked out.
+    Remember(t, rt ? rt : t.gameObject().GetComponent<RectTransform>(), frame);
     return frame;
 }
 
-RectTransform::Frame RectTransform::ComputeFrame(Transform& t) {
+RectTransform::Frame RectTransform::ComputeFrame(Transform& t, RectTransform* rt) {
     GameObject& object = t.gameObject();
-    auto* rt = object.GetComponent<RectTransform>();
     if (!rt)
         if (auto* c = object.GetComponent<Canvas>(); c && c->isRootCanvas()) rt = &Require(object);
     if (rt) return rt->Resolve();

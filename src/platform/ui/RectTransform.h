@@ -111,7 +111,8 @@ private:
     }
     void NoteChange(const Fields& before);
 
-    static Frame ComputeFrame(Transform& transform);
+    // `rect` is the transform's rectangle, null without one.
+    static Frame ComputeFrame(Transform& transform, RectTransform* rect);
     Frame Resolve();
     Frame ParentFrame(Transform& parent);
     Canvas* OwnCanvas();
