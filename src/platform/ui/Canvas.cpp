@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -21,7 +22,22 @@ struct CanvasList final : RuntimeService {
     Runtime& runtime;
     int hook;
     std::vector<Ref<Canvas>> enabled;  // in the order they were enabled
+    std::vector<Canvas*> spare;        // the frame's pass reuses it rather than allocate
 };
+
+void CollectInDrawOrder(const CanvasList& list, std::vector<Canvas*>& out) {
+    out.clear();
+    for (const auto& ref : list.enabled)
+        if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    // Stable, as equal orders keep their enabling order; a handful of canvases needs no buffer.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        std::size_t j = i;
+        for (; j > 0 && out[j - 1]->sortingOrder > c->sortingOrder; --j)
+            out[j] = out[j - 1];
+        out[j] = c;
+    }
+}
 
 void CollectGraphics(const GameObject& object, std::vector<Graphic*>& out) {
     if (!object.activeInHierarchy()) return;
@@ -39,10 +55,21 @@ bool Canvas::isRootCanvas() const {
 }
 
 float Canvas::scaleFactor() const {
-    Vector2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-    if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
-        return scaler->ScaleFor(screen);
-    return 1.0f;
+    auto* scaler = GetComponent<CanvasScaler>();
+    if (!scaler || !scaler->enabled()) return 1.0f;
+    ScaleInputs in{{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
+                   scaler->referenceResolution,
+                   scaler->matchWidthOrHeight,
+                   scaler->scaleFactor,
+                   static_cast<int>(scaler->uiScaleMode)};
+    // Asked for every rectangle resolved; the scale only follows these, and the same bits give the same
+    // scale.
+    if (!scaleKnown_ || std::memcmp(&in, &scaleInputs_, sizeof in) != 0) {
+        scaleInputs_ = in;
+        scale_ = scaler->ScaleFor(in.screen);
+        scaleKnown_ = true;
+    }
+    return scale_;
 }
 
 RectTransform& Canvas::rectTransform() {
@@ -74,18 +101,18 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    for (Canvas* canvas : AllInDrawOrder())
+    auto* list = Runtime::Current().FindService<CanvasList>();
+    if (!list) return;
+    std::vector<Canvas*> canvases = std::move(list->spare);
+    CollectInDrawOrder(*list, canvases);
+    for (Canvas* canvas : canvases)
         canvas->layout_.RebuildIfChanged(canvas->rectTransform(), canvas->scaleFactor());
+    list->spare = std::move(canvases);
 }
 
 std::vector<Canvas*> Canvas::AllInDrawOrder() {
     std::vector<Canvas*> out;
-    auto* list = Runtime::Current().FindService<CanvasList>();
-    if (!list) return out;
-    for (auto& ref : list->enabled)
-        if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    if (auto* list = Runtime::Current().FindService<CanvasList>()) CollectInDrawOrder(*list, out);
     return out;
 }
 

@@ -51,6 +51,16 @@ private:
     RectTransform::Frame DriveRoot(RectTransform& rect);
 
     LayoutWatch layout_;
+    struct ScaleInputs {
+        Vector2 screen;
+        Vector2 reference;
+        float match;
+        float factor;
+        int mode;
+    };
+    mutable ScaleInputs scaleInputs_{};
+    mutable float scale_ = 1.0f;
+    mutable bool scaleKnown_ = false;
 };
 
 }  // namespace engine

@@ -42,38 +42,38 @@ struct Writer {
 }  // namespace
 
 void LayoutRebuilder::RebuildNow(RectTransform& root) {
-    std::vector<GameObject*> objects;
-    CollectActive(root.gameObject(), objects);
-    // A fitter's size comes from its children, which may fit themselves first.
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-        for (ContentSizeFitter* fitter : (*it)->GetComponents<ContentSizeFitter>())
-            if (fitter->isActiveAndEnabled()) fitter->Fit();
-    // A group sets its children's sizes, which their own groups then fill.
-    for (GameObject* object : objects)
-        for (LayoutGroup* group : object->GetComponents<LayoutGroup>())
-            if (group->isActiveAndEnabled()) group->Arrange();
-    RectTransform::ReadOnlyPass pass;  // parents come first, so each one's frame is final when remembered
-    for (GameObject* object : objects)
-        if (auto* rect = object->GetComponent<RectTransform>()) RectTransform::FrameOf(rect->transform());
+    Walk walk;
+    Rebuild(root, walk);
 }
 
-void LayoutWatch::CollectLayouts(RectTransform& root) {
-    groups_.clear();
-    fitters_.clear();
-    std::vector<GameObject*> stack{&root.gameObject()};
-    while (!stack.empty()) {
-        GameObject& object = *stack.back();
-        stack.pop_back();
-        if (!object.activeInHierarchy()) continue;
-        for (const auto& owned : object.components()) {
+void LayoutRebuilder::Rebuild(RectTransform& root, Walk& walk) {
+    walk.objects.clear();
+    walk.fitters.clear();
+    walk.groups.clear();
+    CollectActive(root.gameObject(), walk.objects);
+    for (std::size_t i = 0; i < walk.objects.size(); ++i)
+        for (const auto& owned : walk.objects[i]->components()) {
             if (!owned->IsAlive()) continue;
-            if (auto* group = owned->As<LayoutGroup>()) groups_.emplace_back(group);
-            if (auto* fitter = owned->As<ContentSizeFitter>()) fitters_.emplace_back(fitter);
+            if (auto* fitter = owned->As<ContentSizeFitter>()) walk.fitters.emplace_back(i, fitter);
+            if (auto* group = owned->As<LayoutGroup>()) walk.groups.push_back(group);
         }
-        const auto& children = object.transform().children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(&(*it)->gameObject());
+    // A fitter's size comes from its children, which may fit themselves first; one object's fitters go
+    // in their own order.
+    for (std::size_t end = walk.fitters.size(); end > 0;) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && walk.fitters[begin - 1].first == walk.fitters[end - 1].first)
+            --begin;
+        for (std::size_t k = begin; k < end; ++k)
+            if (ContentSizeFitter* fitter = walk.fitters[k].second; fitter->isActiveAndEnabled())
+                fitter->Fit();
+        end = begin;
     }
+    // A group sets its children's sizes, which their own groups then fill.
+    for (LayoutGroup* group : walk.groups)
+        if (group->isActiveAndEnabled()) group->Arrange();
+    RectTransform::ReadOnlyPass pass;  // parents come first, so each one's frame is final when remembered
+    for (GameObject* object : walk.objects)
+        if (auto* rect = object->GetComponent<RectTransform>()) RectTransform::FrameOf(rect->transform());
 }
 
 void LayoutWatch::Poll(RectTransform& root, float scaleFactor, std::vector<std::uint32_t>& out) const {
@@ -118,11 +118,23 @@ bool LayoutWatch::RebuildIfChanged(RectTransform& root, float scaleFactor) {
     bool changed = root.transform().LayoutChangedSince(since_) || now_ != last_;
     if (settled_ && !changed) return false;
     std::uint64_t start = Transform::LayoutCheckpoint();
-    LayoutRebuilder::RebuildNow(root);
+    LayoutRebuilder::Rebuild(root, walk_);
     Poll(root, scaleFactor, last_);
     bool moved = root.transform().LayoutChangedSince(start) || last_ != now_;
-    CollectLayouts(root);
-    Poll(root, scaleFactor, last_);
+    // The next pass is told apart from this one by its groups and fitters: where they are the same,
+    // so is what was just read of them.
+    bool same = groups_.size() == walk_.groups.size() && fitters_.size() == walk_.fitters.size();
+    for (std::size_t i = 0; same && i < groups_.size(); ++i)
+        same = groups_[i].get() == walk_.groups[i];
+    for (std::size_t i = 0; same && i < fitters_.size(); ++i)
+        same = fitters_[i].get() == walk_.fitters[i].second;
+    if (!same) {
+        groups_.assign(walk_.groups.begin(), walk_.groups.end());
+        fitters_.clear();
+        for (const auto& [object, fitter] : walk_.fitters)
+            fitters_.emplace_back(fitter);
+        Poll(root, scaleFactor, last_);
+    }
     since_ = Transform::LayoutCheckpoint();
     settled_ = !moved;
     return true;

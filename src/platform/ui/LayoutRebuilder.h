@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -8,6 +10,7 @@
 namespace engine {
 
 class ContentSizeFitter;
+class GameObject;
 class LayoutGroup;
 class RectTransform;
 
@@ -17,6 +20,18 @@ public:
     /// Under `root` (included), active objects only: size fitters from the innermost out, then layout
     /// groups from the outermost in, then every rectangle's Transform brought into step.
     static void RebuildNow(RectTransform& root);
+
+private:
+    friend class LayoutWatch;
+    // What a pass goes through, found before it starts (a pass adds rectangles at most, never groups,
+    // fitters or objects): the active objects in walk order, their live fitters, each with its object's
+    // place in the walk, and their live groups.
+    struct Walk {
+        std::vector<GameObject*> objects;
+        std::vector<std::pair<std::size_t, ContentSizeFitter*>> fitters;
+        std::vector<LayoutGroup*> groups;
+    };
+    static void Rebuild(RectTransform& root, Walk& walk);
 };
 
 /// Runs LayoutRebuilder::RebuildNow on one subtree only when something it reads changed since the last
@@ -34,12 +49,11 @@ public:
 private:
     // Writes what the marks do not see into `out`, the groups and fitters being those of the last pass.
     void Poll(RectTransform& root, float scaleFactor, std::vector<std::uint32_t>& out) const;
-    // The groups and fitters on the active objects under `root`, in the pass's order.
-    void CollectLayouts(RectTransform& root);
 
     std::vector<Ref<LayoutGroup>> groups_;
     std::vector<Ref<ContentSizeFitter>> fitters_;
     std::vector<std::uint32_t> last_, now_;
+    LayoutRebuilder::Walk walk_;
     std::uint64_t since_ = 0;
     bool settled_ = false;
 };

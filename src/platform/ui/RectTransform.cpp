@@ -8,17 +8,41 @@
 
 namespace engine {
 namespace {
-std::unordered_map<const Transform*, RectTransform::Frame>* frameCache = nullptr;
+// The frames a read-only pass remembers: a rectangle's own in the rectangle, marked with the pass's
+// number (passes are numbered from 1, so a frame of an earlier pass never passes for one of this one);
+// those of objects without a rectangle here.
+struct FrameCache {
+    std::uint64_t pass = 0;
+    std::unordered_map<const Transform*, RectTransform::Frame> plain;
+};
+FrameCache* frameCache = nullptr;
+std::uint64_t passesBegun = 0;
 }  // namespace
 
 RectTransform::ReadOnlyPass::ReadOnlyPass() : owner_(frameCache == nullptr) {
-    if (owner_) frameCache = new std::unordered_map<const Transform*, Frame>();
+    if (owner_) frameCache = new FrameCache{++passesBegun, {}};
 }
 
 RectTransform::ReadOnlyPass::~ReadOnlyPass() {
     if (!owner_) return;
     delete frameCache;
     frameCache = nullptr;
+}
+
+const RectTransform::Frame* RectTransform::Remembered(const Transform& t, const RectTransform* rect) {
+    if (rect && rect->passFrameOf_ == frameCache->pass) return &rect->passFrame_;
+    if (frameCache->plain.empty()) return nullptr;
+    auto it = frameCache->plain.find(&t);
+    return it == frameCache->plain.end() ? nullptr : &it->second;
+}
+
+void RectTransform::Remember(const Transform& t, RectTransform* rect, const Frame& frame) {
+    if (!rect) {
+        frameCache->plain.emplace(&t, frame);
+        return;
+    }
+    rect->passFrame_ = frame;
+    rect->passFrameOf_ = frameCache->pass;
 }
 
 RectTransform& RectTransform::Require(GameObject& object) {
@@ -147,18 +171,17 @@ Canvas* RectTransform::canvas() const {
 }
 
 RectTransform::Frame RectTransform::FrameOf(Transform& t) {
-    if (frameCache) {
-        if (auto it = frameCache->find(&t); it != frameCache->end()) return it->second;
-        Frame frame = ComputeFrame(t);
-        frameCache->emplace(&t, frame);
-        return frame;
-    }
-    return ComputeFrame(t);
+    auto* rt = t.gameObject().GetComponent<RectTransform>();
+    if (!frameCache) return ComputeFrame(t, rt);
+    if (const Frame* known = Remembered(t, rt)) return *known;
+    Frame frame = ComputeFrame(t, rt);
+    // Looked up again without one: a root canvas gets its rectangle while its frame is worked out.
+    Remember(t, rt ? rt : t.gameObject().GetComponent<RectTransform>(), frame);
+    return frame;
 }
 
-RectTransform::Frame RectTransform::ComputeFrame(Transform& t) {
+RectTransform::Frame RectTransform::ComputeFrame(Transform& t, RectTransform* rt) {
     GameObject& object = t.gameObject();
-    auto* rt = object.GetComponent<RectTransform>();
     if (!rt)
         if (auto* c = object.GetComponent<Canvas>(); c && c->isRootCanvas()) rt = &Require(object);
     if (rt) return rt->Resolve();
@@ -212,17 +235,17 @@ Canvas* RectTransform::OwnCanvas() {
 }
 
 RectTransform::Frame RectTransform::ParentFrame(Transform& parent) {
-    if (frameCache)
-        if (auto it = frameCache->find(&parent); it != frameCache->end()) return it->second;
     GameObject& object = parent.gameObject();
     if (!parentRectKey_.Matches(object)) {
         parentRect_ = object.GetComponent<RectTransform>();
         parentRectKey_.Set(object);
     }
     RectTransform* rect = parentRect_.get();
+    if (frameCache)
+        if (const Frame* known = Remembered(parent, rect)) return *known;
     if (!rect) return FrameOf(parent);
     Frame frame = rect->Resolve();
-    if (frameCache) frameCache->emplace(&parent, frame);
+    if (frameCache) Remember(parent, rect, frame);
     return frame;
 }
 

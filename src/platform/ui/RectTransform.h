@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -110,11 +111,15 @@ private:
     }
     void NoteChange(const Fields& before);
 
-    static Frame ComputeFrame(Transform& transform);
+    // `rect` is the transform's rectangle, null without one.
+    static Frame ComputeFrame(Transform& transform, RectTransform* rect);
     Frame Resolve();
     Frame ParentFrame(Transform& parent);
     Canvas* OwnCanvas();
     void WriteLocal(Vector2 local);
+    // The frame a live ReadOnlyPass remembers for `t`, whose rectangle is `rect` (null without one).
+    static const Frame* Remembered(const Transform& t, const RectTransform* rect);
+    static void Remember(const Transform& t, RectTransform* rect, const Frame& frame);
 
     Vector2 anchorMin_{0.5f};
     Vector2 anchorMax_{0.5f};
@@ -127,6 +132,8 @@ private:
     LookupKey ownCanvasKey_;
     Ref<RectTransform> parentRect_;
     LookupKey parentRectKey_;
+    Frame passFrame_;
+    std::uint64_t passFrameOf_ = 0;
 };
 
 }  // namespace engine

@@ -7,14 +7,25 @@
 namespace engine {
 namespace {
 
+struct ScreenState;
+// Asked several times for every rectangle resolved: the current runtime's state is kept at hand until
+// that state goes with its runtime.
+ScreenState* last = nullptr;
+
 struct ScreenState final : RuntimeService {
-    explicit ScreenState(Runtime&) {}
+    explicit ScreenState(Runtime& runtime) : runtime(&runtime) {}
+    ~ScreenState() override {
+        if (last == this) last = nullptr;
+    }
+    const Runtime* runtime;
     int width = 1080;
     int height = 1920;
 };
 
 ScreenState& State() {
-    return Runtime::Current().Service<ScreenState>();
+    Runtime& runtime = Runtime::Current();
+    if (!last || last->runtime != &runtime) last = &runtime.Service<ScreenState>();
+    return *last;
 }
 
 }  // namespace

@@ -153,6 +153,18 @@ TEST(LayoutWatch, AfterEachChangeTheCanvasIsWhereAFullPassPutsIt) {
              w.row.gameObject().AddComponent<VerticalLayoutGroup>();
              w.rowGroup->SetEnabled(false);
          }},
+        {"a group added and laid out, then its spacing",
+         [](Window& w) {
+             MakeRect("A", w.footer.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 40});
+             MakeRect("B", w.footer.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 40});
+             auto* group = w.footer.gameObject().AddComponent<VerticalLayoutGroup>();
+             group->childForceExpandHeight = false;
+             w.footer.gameObject().AddComponent<ContentSizeFitter>()->verticalFit =
+                 ContentSizeFitter::FitMode::PreferredSize;
+             Canvas::ForceUpdateCanvases();
+             Canvas::ForceUpdateCanvases();
+             group->spacing = 30;
+         }},
         {"the screen's size", [](Window&) { Screen::SetSize(1920, 1080); }},
         {"the canvas scaler",
          [](Window& w) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiFixture.h"
 #include "platform/core/Transform.h"
 
@@ -186,4 +188,62 @@ TEST(RectTransformLayout, AWorldPositionCopiedOnTheFirstFrameLandsOnTheSameScree
     EXPECT_NEAR(finger.screenPivot().y, reference.screenPivot().y, 1e-3f);
     Canvas::ForceUpdateCanvases();  // the copied place survives later layout passes
     EXPECT_NEAR(finger.screenPivot().y, 250 * s, 1e-3f);
+}
+
+// The scale is kept between frames; each scaler field and the screen must still reach it.
+TEST(RectTransformLayout, TheCanvasScaleFollowsEveryScalerFieldAndTheScreen) {
+    TestWorld world;
+    Canvas* canvas = MakeCanvas(1080, 2400);
+    auto* scaler = canvas->gameObject().AddComponent<CanvasScaler>();
+    RectTransform& box = MakeRect("Box", canvas->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50});
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the screen's width", [] { Screen::SetSize(1440, 2400); }},
+        {"the screen's height", [] { Screen::SetSize(1440, 3200); }},
+        {"the reference width", [&] { scaler->referenceResolution.x = 720; }},
+        {"the reference height", [&] { scaler->referenceResolution.y = 1280; }},
+        {"the match", [&] { scaler->matchWidthOrHeight = 1; }},
+        {"a constant size", [&] { scaler->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize; }},
+        {"the constant factor", [&] { scaler->scaleFactor = 3; }},
+        {"the scaler disabled", [&] { scaler->SetEnabled(false); }},
+        {"the scaler enabled", [&] { scaler->SetEnabled(true); }},
+        {"scaling with the screen again",
+         [&] { scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize; }},
+    };
+    float previous = canvas->scaleFactor();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        Canvas::ForceUpdateCanvases();
+        Vector2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+        float expected = scaler->enabled() ? scaler->ScaleFor(screen) : 1.0f;
+        EXPECT_NE(expected, previous) << "a step that keeps the scale shows no fault";
+        EXPECT_EQ(canvas->scaleFactor(), expected);
+        EXPECT_EQ(canvas->transform().localScale().x, expected);
+        EXPECT_FLOAT_EQ(box.screenRect().width, 100 * expected);
+        previous = expected;
+    }
+}
+
+// Tests and tools make runtimes one after another, often in the same place, or one inside another:
+// each has its own screen.
+TEST(RectTransformLayout, EachRuntimeHasItsOwnScreen) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Runtime outer;
+        EXPECT_EQ(Screen::width(), 1080);
+        EXPECT_EQ(Screen::height(), 1920);
+        Screen::SetSize(640 + round, 480);
+        if (round == 1) {
+            Runtime inner;
+            EXPECT_EQ(Screen::width(), 1080);
+            Screen::SetSize(800, 600);
+            EXPECT_EQ(Screen::width(), 800);
+        }
+        EXPECT_EQ(Screen::width(), 640 + round);
+        EXPECT_EQ(Screen::height(), 480);
+    }
 }
