@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -167,34 +170,49 @@ struct Font::State {
         return lines;
     }
 
+    // A glyph's distance field, as made by the font library; pixels null for a glyph with no outline.
+    struct Field {
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+    };
+
+    Field MakeField(int glyph) const {
+        Field f;
+        float scale = kBakeSize / unitsPerSize;
+        f.pixels = stbtt_GetGlyphSDF(&info, scale, glyph, kPadding, kOnEdge, kDistanceScale, &f.w, &f.h,
+                                     &f.xoff, &f.yoff);
+        return f;
+    }
+
     const Baked* Bake(int glyph, FontAtlas& atlas) {
         if (auto it = baked.find(glyph); it != baked.end()) return &it->second;
-        int w = 0, h = 0, xoff = 0, yoff = 0;
-        float scale = kBakeSize / unitsPerSize;
-        unsigned char* sdf =
-            stbtt_GetGlyphSDF(&info, scale, glyph, kPadding, kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
+        return Place(glyph, MakeField(glyph), atlas);
+    }
+
+    // Puts a glyph's field in the atlas, left to right in rows, and frees it.
+    const Baked* Place(int glyph, Field f, FontAtlas& atlas) {
         Baked b;
-        if (sdf) {
-            if (penX + w + 1 > atlas.width) {
+        if (f.pixels) {
+            if (penX + f.w + 1 > atlas.width) {
                 penX = 0;
                 penY += rowHeight + 1;
                 rowHeight = 0;
             }
-            if (penY + h > atlas.height || w > atlas.width) {
-                stbtt_FreeSDF(sdf, nullptr);
+            if (penY + f.h > atlas.height || f.w > atlas.width) {
+                stbtt_FreeSDF(f.pixels, nullptr);
                 if (!atlasFullReported)
                     Log::Error("font atlas is full; further new characters are not drawn");
                 atlasFullReported = true;
                 return nullptr;
             }
-            for (int row = 0; row < h; ++row)
+            for (int row = 0; row < f.h; ++row)
                 std::copy_n(
-                    sdf + static_cast<std::ptrdiff_t>(row) * w, w,
+                    f.pixels + static_cast<std::ptrdiff_t>(row) * f.w, f.w,
                     atlas.pixels.begin() + static_cast<std::ptrdiff_t>(penY + row) * atlas.width + penX);
-            stbtt_FreeSDF(sdf, nullptr);
-            b = {penX, penY, w, h, static_cast<float>(xoff), static_cast<float>(yoff)};
-            penX += w + 1;
-            rowHeight = std::max(rowHeight, h);
+            stbtt_FreeSDF(f.pixels, nullptr);
+            b = {penX, penY, f.w, f.h, static_cast<float>(f.xoff), static_cast<float>(f.yoff)};
+            penX += f.w + 1;
+            rowHeight = std::max(rowHeight, f.h);
             ++atlas.version;
         }
         return &baked.emplace(glyph, b).first->second;
@@ -288,9 +306,34 @@ int Font::Prepare(std::string_view characters) {
     std::u32string cps;
     std::vector<int> glyphs;
     s.Prepare(characters, cps, glyphs);
-    std::size_t before = s.baked.size();
+    std::vector<int> fresh;
     for (std::size_t i = 0; i < cps.size(); ++i)
-        if (cps[i] != U' ' && cps[i] != U'\n') s.Bake(glyphs[i], atlas_);
+        if (cps[i] != U' ' && cps[i] != U'\n' && !s.baked.contains(glyphs[i]) &&
+            std::find(fresh.begin(), fresh.end(), glyphs[i]) == fresh.end())
+            fresh.push_back(glyphs[i]);
+    // The fields are the slow part (a fraction of a millisecond each) and need nothing but the
+    // font's read-only data, so a few threads make them; they go into the atlas in the order asked.
+    std::vector<State::Field> fields(fresh.size());
+    const std::size_t helpers =
+        std::min<std::size_t>({3, std::thread::hardware_concurrency() / 2, fresh.size() / 16});
+    auto make = [&](std::size_t first) {
+        for (std::size_t i = first; i < fresh.size(); i += helpers + 1)
+            fields[i] = s.MakeField(fresh[i]);
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t <= helpers; ++t) {
+        try {
+            threads.emplace_back(make, t);
+        } catch (const std::system_error&) {
+            make(t);  // no thread to be had: this one's share is made here
+        }
+    }
+    make(0);
+    for (auto& thread : threads)
+        thread.join();
+    std::size_t before = s.baked.size();
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        s.Place(fresh[i], fields[i], atlas_);
     return static_cast<int>(s.baked.size() - before);
 }
 
