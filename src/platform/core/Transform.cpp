@@ -88,9 +88,17 @@ Quaternion Transform::rotation() const {
     return worldRotation_;
 }
 
+Vector3 Transform::LocalPositionFor(Vector3 world) const {
+    return parent_ ? Vector3(parent_->worldToLocalMatrix() * Vector4(world, 1.0f)) : world;
+}
+
+Quaternion Transform::LocalRotationFor(Quaternion world) const {
+    return parent_ ? glm::normalize(parent_->inverseRotation() * world) : world;
+}
+
 void Transform::SetPosition(Vector3 p) {
     Vector3 before = localPosition_;
-    localPosition_ = parent_ ? Vector3(parent_->worldToLocalMatrix() * Vector4(p, 1.0f)) : p;
+    localPosition_ = LocalPositionFor(p);
     Invalidate();
     if (layoutStamp_ != layoutEpoch_) NotePlaced(before, localPosition_);
 }
@@ -104,22 +112,15 @@ Quaternion Transform::inverseRotation() const {
 }
 
 void Transform::SetRotation(Quaternion q) {
-    q = glm::normalize(q);
-    localRotation_ = parent_ ? glm::normalize(parent_->inverseRotation() * q) : q;
+    localRotation_ = LocalRotationFor(glm::normalize(q));
     Invalidate();
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     // Neither local value reads this object's own world state, so one invalidation serves both.
     Vector3 before = localPosition_;
-    q = glm::normalize(q);
-    if (parent_) {
-        localPosition_ = Vector3(parent_->worldToLocalMatrix() * Vector4(p, 1.0f));
-        localRotation_ = glm::normalize(parent_->inverseRotation() * q);
-    } else {
-        localPosition_ = p;
-        localRotation_ = q;
-    }
+    localPosition_ = LocalPositionFor(p);
+    localRotation_ = LocalRotationFor(glm::normalize(q));
     Invalidate();
     if (layoutStamp_ != layoutEpoch_) NotePlaced(before, localPosition_);
 }

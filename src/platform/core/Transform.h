@@ -117,6 +117,10 @@ private:
     void InvalidateTree();
     void NotePlaced(Vector3 before, Vector3 after);
     Quaternion inverseRotation() const;
+    // The local values that put this object at a world position, or turn it to a world rotation
+    // (normalised), under its parent as it stands.
+    Vector3 LocalPositionFor(Vector3 world) const;
+    Quaternion LocalRotationFor(Quaternion world) const;
 
     Vector3 localPosition_{0};
     Quaternion localRotation_{1, 0, 0, 0};

@@ -17,7 +17,6 @@ layout(location = 8) in vec4 aColor;
 // Emission, variation, the sway offset (x, z).
 layout(location = 9) in vec4 aMaterial;
 uniform mat4 uViewProjection;
-uniform vec3 uEye;
 out vec3 vNormal;
 // Constant over an instance: flat spares the rasteriser interpolating them.
 flat out vec4 vColor;
