@@ -22,9 +22,16 @@ Mesh Revolve(const std::vector<Vector2>& profile, const std::vector<Vector2>& pr
              Vector3 scale) {
     Mesh m;
     segments = std::max(segments, 3);
-    const auto columns = static_cast<std::uint32_t>(segments + 1);
+    auto onAxis = [&](std::size_t r) { return std::abs(profile[r].x) < 1e-6f; };
+    // Every vertex is shaded once per copy drawn, so each distinct one is made once: the seam's last
+    // column is its first, and a pole (a point on the axis facing along it) is a single vertex.
+    // An apex keeps a vertex per segment: its normals lean outwards, each its own way.
+    std::vector<std::uint32_t> rowStart, rowWidth;
     for (std::size_t r = 0; r < profile.size(); ++r) {
-        for (int s = 0; s <= segments; ++s) {
+        const bool pole = onAxis(r) && std::abs(profileNormals[r].x) < 1e-6f;
+        rowStart.push_back(static_cast<std::uint32_t>(m.positions.size()));
+        rowWidth.push_back(pole ? 1u : static_cast<std::uint32_t>(segments));
+        for (int s = 0; s < (pole ? 1 : segments); ++s) {
             float a = 2.0f * Math::kPi * static_cast<float>(s) / static_cast<float>(segments);
             float cx = std::cos(a), cz = std::sin(a);
             Vector3 p(profile[r].x * cx, profile[r].y, profile[r].x * cz);
@@ -34,13 +41,15 @@ Mesh Revolve(const std::vector<Vector2>& profile, const std::vector<Vector2>& pr
             m.normals.push_back(Math::Normalized(n / scale));
         }
     }
+    auto at = [&](std::size_t r, std::uint32_t s) {
+        return rowStart[r] + (rowWidth[r] == 1 ? 0 : s % rowWidth[r]);
+    };
     // Where a ring shrinks to a point on the axis (a pole, an apex), half of each quad has no area: it
     // is left out, as the rasteriser would still set it up before finding nothing to draw.
-    auto onAxis = [&](std::size_t r) { return std::abs(profile[r].x) < 1e-6f; };
     for (std::uint32_t r = 0; r + 1 < profile.size(); ++r) {
         const bool pointBelow = onAxis(r), pointAbove = onAxis(r + 1);
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
-            std::uint32_t i0 = r * columns + s, i1 = i0 + 1, i2 = i0 + columns, i3 = i2 + 1;
+            std::uint32_t i0 = at(r, s), i1 = at(r, s + 1), i2 = at(r + 1, s), i3 = at(r + 1, s + 1);
             if (!pointBelow) m.indices.insert(m.indices.end(), {i0, i2, i1});
             if (!pointAbove) m.indices.insert(m.indices.end(), {i1, i2, i3});
         }
@@ -53,13 +62,14 @@ void AddDisc(Mesh& m, float y, float radiusX, float radiusZ, int segments, bool 
     Vector3 normal(0, up ? 1.0f : -1.0f, 0);
     m.positions.emplace_back(0, y, 0);
     m.normals.push_back(normal);
-    for (int s = 0; s <= segments; ++s) {
+    for (int s = 0; s < segments; ++s) {
         float a = 2.0f * Math::kPi * static_cast<float>(s) / static_cast<float>(segments);
         m.positions.emplace_back(radiusX * std::cos(a), y, radiusZ * std::sin(a));
         m.normals.push_back(normal);
     }
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
-        std::uint32_t a = centre + 1 + s, b = a + 1;
+    const auto rim = static_cast<std::uint32_t>(segments);
+    for (std::uint32_t s = 0; s < rim; ++s) {
+        std::uint32_t a = centre + 1 + s, b = centre + 1 + (s + 1) % rim;
         if (up)
             m.indices.insert(m.indices.end(), {centre, b, a});
         else

@@ -154,5 +154,12 @@ TEST(MeshBuilder, ClosedShapesAreWholeWithoutEmptyTriangles) {
             if (count != 1 || reverse == edges.end() || reverse->second != 1) ++unmatched;
         }
         EXPECT_EQ(unmatched, 0) << c.name;
+        // Each vertex is shaded once per copy drawn: none is made twice.
+        std::map<std::pair<std::tuple<long, long, long>, std::tuple<long, long, long>>, int> made;
+        for (std::uint32_t i = 0; i < m.positions.size(); ++i) {
+            Vector3 n = m.normals[i] * 1e4f;
+            ++made[{key(i), std::make_tuple(std::lround(n.x), std::lround(n.y), std::lround(n.z))}];
+        }
+        EXPECT_EQ(made.size(), m.positions.size()) << c.name << ": a vertex made twice";
     }
 }

@@ -64,7 +64,9 @@ enum Detail { kFull = 0, kMedium = 1, kSmall = 2, kLow = 3 };
 constexpr float kMediumDetailPixels = 24, kSmallDetailPixels = 14, kLowDetailPixels = 8;
 
 Mesh BuildShape(const MeshRenderer& r, int detail) {
-    static constexpr int kSegments[] = {16, 10, 8, 6}, kSphereRings[] = {10, 6, 5, 4},
+    // Below full detail a sphere's rings step about the angle its segments do: finer rings would
+    // round its outline no closer than the segments let it.
+    static constexpr int kSegments[] = {16, 10, 8, 6}, kSphereRings[] = {10, 5, 4, 3},
                          kCapRings[] = {8, 4, 3, 2};
     const int segments = kSegments[detail];
     switch (r.shape) {
