@@ -109,7 +109,8 @@ Mesh Capsule(Vector3 size, int segments, int rings) {
     float halfHeight = std::max(size.y / std::max(size.x, 1e-6f) * 0.5f, radius);
     float body = halfHeight - radius;
     std::vector<Vector2> profile, normals;
-    rings = std::max(rings, 2);
+    // One ring makes each cap a cone: enough for a capsule a few pixels across.
+    rings = std::max(rings, 1);
     for (int r = 0; r <= rings; ++r) {
         float phi = -Math::kPi / 2 + (Math::kPi / 2) * static_cast<float>(r) / static_cast<float>(rings);
         profile.emplace_back(radius * std::cos(phi), -body + radius * std::sin(phi));

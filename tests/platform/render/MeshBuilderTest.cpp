@@ -129,6 +129,8 @@ TEST(MeshBuilder, ClosedShapesAreWholeWithoutEmptyTriangles) {
         {"coarse sphere", MeshBuilder::Sphere(size, 6, 4)},
         {"capsule", MeshBuilder::Capsule(Vector3(1, 3, 1))},
         {"coarse capsule", MeshBuilder::Capsule(Vector3(1, 3, 1), 6, 2)},
+        {"few-pixel sphere", MeshBuilder::Sphere(size, 4, 2)},
+        {"few-pixel capsule", MeshBuilder::Capsule(Vector3(1, 3, 1), 4, 1)},
         {"cylinder", MeshBuilder::Cylinder(size)},
         {"cone", MeshBuilder::Cone(size)},
         {"coarse cone", MeshBuilder::Cone(size, 6)},
