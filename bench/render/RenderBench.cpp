@@ -39,23 +39,27 @@ constexpr int kFramesPerSide = 6;
 
 using Clock = std::chrono::steady_clock;
 
-double ThreadMilliseconds() {
+double CpuMilliseconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 // Mean milliseconds per frame of `frames` frames of `draw`, each finished; `calling`, if given, gets
-// the calling thread's own processor time per frame (the rasteriser's threads do the rest). That
-// figure hardly moves with the machine's load, so it shows a change of the calling thread's share.
-double TimeFrames(const std::function<void()>& draw, int frames, double* calling = nullptr) {
+// the calling thread's own processor time per frame, and `others` that of the process's other
+// threads (the rasteriser's). Those figures hardly move with the machine's load, so they show a
+// change of either share.
+double TimeFrames(const std::function<void()>& draw, int frames, double* calling = nullptr,
+                  double* others = nullptr) {
     auto start = Clock::now();
-    double cpu = ThreadMilliseconds();
+    double own = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID), all = CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
     for (int i = 0; i < frames; ++i) {
         draw();
         glFinish();
     }
-    if (calling) *calling = (ThreadMilliseconds() - cpu) / frames;
+    double ownSpent = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - own;
+    if (calling) *calling = ownSpent / frames;
+    if (others) *others = (CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - all - ownSpent) / frames;
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
 }
 
@@ -66,7 +70,7 @@ double Median(std::vector<double> values) {
 }
 
 struct Figures {
-    std::vector<double> duel, sky, ratio, scene, canvas, clear, calling;
+    std::vector<double> duel, sky, ratio, scene, canvas, clear, calling, others, skyCalling, skyOthers;
 };
 
 }  // namespace
@@ -127,11 +131,15 @@ int main() {
             // An empty runtime is current while it lives: the renderer finds nothing but the sky.
             engine::Runtime empty;
             TimeFrames(drawScene, 1);
-            sky = TimeFrames(drawScene, kFramesPerSide);
+            double calling = 0, others = 0;
+            sky = TimeFrames(drawScene, kFramesPerSide, &calling, &others);
+            f.skyCalling.push_back(calling);
+            f.skyOthers.push_back(others);
         }
-        double calling = 0;
-        double duel = TimeFrames(drawDuel, kFramesPerSide, &calling);
+        double calling = 0, others = 0;
+        double duel = TimeFrames(drawDuel, kFramesPerSide, &calling, &others);
         f.calling.push_back(calling);
+        f.others.push_back(others);
         f.sky.push_back(sky);
         f.duel.push_back(duel);
         f.ratio.push_back(duel / sky);
@@ -148,8 +156,12 @@ int main() {
     std::printf("  the clear alone (that canvas figure's start) %.2f ms (median)\n", Median(f.clear));
     std::printf("  the calling thread's own processor time in a duel frame %.2f ms (median)\n",
                 Median(f.calling));
+    std::printf("  the rasteriser threads' processor time in a duel frame, all together %.2f ms (median)\n",
+                Median(f.others));
     std::printf("one full-screen shaded pass (the sky alone): median %.2f ms (min %.2f)\n", Median(f.sky),
                 *std::min_element(f.sky.begin(), f.sky.end()));
+    std::printf("  the calling thread's %.2f ms, the rasteriser threads' %.2f ms (medians)\n",
+                Median(f.skyCalling), Median(f.skyOthers));
     std::printf(
         "duel frame / sky pass over %d interleaved rounds: ratio min %.2fx, median %.2fx (aim: at most 3x)\n",
         kRounds, *std::min_element(f.ratio.begin(), f.ratio.end()), Median(f.ratio));
