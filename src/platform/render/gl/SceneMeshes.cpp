@@ -1,20 +1,15 @@
 #include "platform/render/gl/SceneMeshes.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include <glm/gtc/type_ptr.hpp>
 
 namespace engine::gl {
 
 Instance MakeInstance(const Matrix4x4& model, const Material& material, float time) {
     Instance i;
-    glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 4; ++column)
             i.modelRows[row * 4 + column] = model[column][row];
-    std::copy_n(glm::value_ptr(normal), 9, i.normal);
     const Color& c = material.color;
     i.color[0] = c.r;
     i.color[1] = c.g;
@@ -49,12 +44,10 @@ void PointInstances(std::size_t first) {
     for (GLuint k = 0; k < 3; ++k)
         glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, stride,
                               at(offsetof(Instance, modelRows) + k * 16));
-    for (GLuint k = 0; k < 3; ++k)
-        glVertexAttribPointer(5 + k, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + k * 12));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
     // Emission, variation and the sway offset.
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
-    for (GLuint loc = 2; loc <= 9; ++loc) {
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
+    for (GLuint loc = 2; loc <= 6; ++loc) {
         glEnableVertexAttribArray(loc);
         glVertexAttribDivisor(loc, 1);
     }

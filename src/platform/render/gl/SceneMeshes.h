@@ -11,12 +11,12 @@
 // The scene's meshes as the GL backend holds them, and the per-copy data its program draws them by.
 namespace engine::gl {
 
-/// One drawn copy of a mesh: its matrices and material, as the instanced attributes read them.
+/// One drawn copy of a mesh: its model matrix and material, as the instanced attributes read them.
 /// Each attribute costs the rasteriser a fetch for every vertex: the model matrix comes as its three
-/// rows (its last is always 0, 0, 0, 1), and the scalars share one.
+/// rows (its last is always 0, 0, 0, 1), the vertex shader turns normals by it, and the scalars share
+/// one.
 struct Instance {
     float modelRows[12];
-    float normal[9];
     float color[4];
     float emission;
     float variation;
