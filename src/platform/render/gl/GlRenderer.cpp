@@ -154,6 +154,7 @@ struct Renderer::Impl {
     std::vector<std::pair<float, const MeshRenderer*>> byDistance;
     std::vector<Vector3> lineWorld;
     Mesh strip;
+    std::vector<std::pair<std::size_t, std::size_t>> lineRanges;  // each line's first index and count
     // Which builds have had this frame's uniforms.
     bool primed[kBuilds] = {};
     GLint uSkyTop = -1, uSkyHorizon = -1;
@@ -494,17 +495,20 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         glDisable(GL_BLEND);
     }
 
-    // Lines become camera-facing strips built on the CPU each frame.
-    for (std::size_t n = 0; n < lineRenderers.size(); ++n) {
-        const LineRenderer* l = lineRenderers[n];
-        Mesh& strip = d.strip;
-        strip.positions.clear();
-        strip.normals.clear();
-        strip.indices.clear();
+    // Lines become camera-facing strips built on the CPU each frame, all in one mesh uploaded once,
+    // each drawn from its range of indices.
+    Mesh& strip = d.strip;
+    strip.positions.clear();
+    strip.normals.clear();
+    strip.indices.clear();
+    d.lineRanges.clear();
+    for (const LineRenderer* l : lineRenderers) {
         std::vector<Vector3>& world = d.lineWorld;
         world.clear();
         for (Vector3 p : l->positions())
             world.push_back(l->useWorldSpace ? p : l->transform().TransformPoint(p));
+        const auto base = static_cast<std::uint32_t>(strip.positions.size());
+        const std::size_t firstIndex = strip.indices.size();
         for (std::size_t i = 0; i < world.size(); ++i) {
             Vector3 along = world[std::min(i + 1, world.size() - 1)] - world[i > 0 ? i - 1 : 0];
             Vector3 toCamera = view.position - world[i];
@@ -516,13 +520,21 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
             strip.normals.push_back(Math::Normalized(toCamera));
             strip.normals.push_back(Math::Normalized(toCamera));
             if (i + 1 < world.size()) {
-                auto b = static_cast<std::uint32_t>(i * 2);
+                auto b = base + static_cast<std::uint32_t>(i * 2);
                 strip.indices.insert(strip.indices.end(), {b, b + 1, b + 2, b + 1, b + 3, b + 2});
             }
         }
-        d.lines.Upload(strip);
+        d.lineRanges.emplace_back(firstIndex, strip.indices.size() - firstIndex);
+    }
+    if (!lineRenderers.empty()) d.lines.Upload(strip);
+    for (std::size_t n = 0; n < lineRenderers.size(); ++n) {
         use(ProgramFor(d.lines, d.instances[firstLine + n]));
-        draw(d.lines, firstLine + n, 1);
+        glBindVertexArray(d.lines.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+        PointInstances(firstLine + n);
+        const auto [firstIndex, count] = d.lineRanges[n];
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(firstIndex * sizeof(std::uint32_t)), 1);
     }
 
     // The sky goes behind everything drawn so far, at the far plane: covered pixels are never shaded.
