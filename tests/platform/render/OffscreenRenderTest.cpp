@@ -199,6 +199,43 @@ TEST(OffscreenRender, RenderersSharingAMeshKeepTheirOwnPlaceAndColour) {
     EXPECT_NEAR(behindGlass.g, 1.0f, 0.06f);
 }
 
+// A stretched sphere is lit by its surface's own facing, however its scale is stretched, mirrored or
+// turned: near its end the surface faces the light (along the view) far more than the unit sphere's
+// normals stretched with the shape, or left unstretched, would say.
+TEST(OffscreenRender, StretchedShapesAreLitByTheirSurfacesFacing) {
+    TestWorld world;
+    auto surface = OffscreenSurface::Create(160, 120);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    struct Case {
+        const char* name;
+        Vector3 size;
+        float turn;  // degrees about the view axis
+    } cases[] = {
+        {"stretched", {4, 1, 1}, 0},
+        {"mirrored", {-4, 1, 1}, 0},
+        {"stood up and turned", {1, 4, 1}, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Renderer renderer;
+        renderer.lightDirection = {0, 0, 1};
+        auto* shape = GameObject::Create("ellipsoid");
+        shape->transform().SetPositionAndRotation({0, 0, 6}, Math::Euler(0, 0, c.turn));
+        shape->AddComponent<MeshRenderer>(MeshShape::Sphere, c.size,
+                                          Material::Create("grey", {0.5f, 0.5f, 0.5f, 1}));
+        CameraView view;
+        view.position = {0, 0, 0};
+        renderer.DrawScene(view, 160, 120);
+        Picture picture = renderer.ReadPixels(160, 120);
+        // The surface 1.8 to either side of the centre (of 2) faces the view by n.z = 0.89: lit
+        // 0.5 (0.45 + 0.6 n.z); the unit sphere's normals give 0.36 there, stretched ones 0.26.
+        for (int column : {48, 112})
+            EXPECT_NEAR(picture.At(column, 60).r, 0.49f, 0.04f) << "column " << column;
+        DestroyImmediate(shape);
+    }
+}
+
 // Blended shapes at one distance go in the order of the objects, however the renderers' own lists
 // were shuffled by a removal: the later object's colour lies on top.
 TEST(OffscreenRender, BlendedShapesAtOneDistanceKeepTheObjectsOrder) {
