@@ -81,6 +81,40 @@ TEST(OffscreenRender, DrawsMeshesAndLinesWhereTheCameraSeesThem) {
     EXPECT_GT(std::filesystem::file_size(png), 100u);
 }
 
+// Lines share one strip mesh in a frame: each keeps its own place and colour.
+TEST(OffscreenRender, EveryLineIsDrawnWhereItsPointsAre) {
+    TestWorld world;
+    auto surface = OffscreenSurface::Create(160, 120);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    Renderer renderer;
+    auto addLine = [](Vector3 from, Vector3 to, Color colour) {
+        auto* line = GameObject::Create("line")->AddComponent<LineRenderer>();
+        line->useWorldSpace = true;
+        line->SetPositions({from, to});
+        line->startWidth = line->endWidth = 0.3f;
+        line->material = Material::Create("line", colour, 1);
+    };
+    addLine({-3, 1.5f, 5}, {-1.5f, 1.5f, 5}, {1, 0, 0, 1});
+    addLine({1.5f, -1.5f, 5}, {3, -1.5f, 5}, {0, 1, 0, 1});
+    CameraView view;
+    view.position = {0, 0, 0};
+    renderer.DrawScene(view, 160, 120);
+    Picture picture = renderer.ReadPixels(160, 120);
+    int redTopLeft = 0, greenBottomRight = 0, elsewhere = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            Color c = picture.At(x, y);
+            const bool topLeft = x < 80 && y < 60, bottomRight = x >= 80 && y >= 60;
+            redTopLeft += Reddish(c) && topLeft;
+            greenBottomRight += Greenish(c) && bottomRight;
+            elsewhere += (Reddish(c) && !topLeft) || (Greenish(c) && !bottomRight);
+        }
+    EXPECT_GT(redTopLeft, 10);
+    EXPECT_GT(greenBottomRight, 10);
+    EXPECT_EQ(elsewhere, 0);
+}
+
 TEST(OffscreenRender, DrawsParticlesAsBillboardsInFrontOfTheSky) {
     TestWorld world;
     auto surface = OffscreenSurface::Create(160, 120);

@@ -507,23 +507,8 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         world.clear();
         for (Vector3 p : l->positions())
             world.push_back(l->useWorldSpace ? p : l->transform().TransformPoint(p));
-        const auto base = static_cast<std::uint32_t>(strip.positions.size());
-        const std::size_t firstIndex = strip.indices.size();
-        for (std::size_t i = 0; i < world.size(); ++i) {
-            Vector3 along = world[std::min(i + 1, world.size() - 1)] - world[i > 0 ? i - 1 : 0];
-            Vector3 toCamera = view.position - world[i];
-            Vector3 side = Math::Normalized(glm::cross(along, toCamera));
-            float t = static_cast<float>(i) / static_cast<float>(world.size() - 1);
-            float w = Math::Lerp(l->startWidth, l->endWidth, t) * 0.5f;
-            strip.positions.push_back(world[i] - side * w);
-            strip.positions.push_back(world[i] + side * w);
-            strip.normals.push_back(Math::Normalized(toCamera));
-            strip.normals.push_back(Math::Normalized(toCamera));
-            if (i + 1 < world.size()) {
-                auto b = base + static_cast<std::uint32_t>(i * 2);
-                strip.indices.insert(strip.indices.end(), {b, b + 1, b + 2, b + 1, b + 3, b + 2});
-            }
-        }
+        const std::size_t firstIndex =
+            gl::AppendLineStrip(strip, world, l->startWidth, l->endWidth, view.position);
         d.lineRanges.emplace_back(firstIndex, strip.indices.size() - firstIndex);
     }
     if (!lineRenderers.empty()) d.lines.Upload(strip);

@@ -1,5 +1,6 @@
 #include "platform/render/gl/SceneMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -51,6 +52,28 @@ void PointInstances(std::size_t first) {
         glEnableVertexAttribArray(loc);
         glVertexAttribDivisor(loc, 1);
     }
+}
+
+std::size_t AppendLineStrip(Mesh& strip, const std::vector<Vector3>& points, float startWidth, float endWidth,
+                            Vector3 eye) {
+    const auto base = static_cast<std::uint32_t>(strip.positions.size());
+    const std::size_t firstIndex = strip.indices.size();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        Vector3 along = points[std::min(i + 1, points.size() - 1)] - points[i > 0 ? i - 1 : 0];
+        Vector3 toCamera = eye - points[i];
+        Vector3 side = Math::Normalized(glm::cross(along, toCamera));
+        float t = static_cast<float>(i) / static_cast<float>(points.size() - 1);
+        float w = Math::Lerp(startWidth, endWidth, t) * 0.5f;
+        strip.positions.push_back(points[i] - side * w);
+        strip.positions.push_back(points[i] + side * w);
+        strip.normals.push_back(Math::Normalized(toCamera));
+        strip.normals.push_back(Math::Normalized(toCamera));
+        if (i + 1 < points.size()) {
+            auto b = base + static_cast<std::uint32_t>(i * 2);
+            strip.indices.insert(strip.indices.end(), {b, b + 1, b + 2, b + 1, b + 3, b + 2});
+        }
+    }
+    return firstIndex;
 }
 
 void GpuMesh::Upload(const Mesh& mesh) {

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
@@ -39,6 +40,11 @@ bool Mirrored(const Instance& i);
 
 /// Points the bound vertex array's instance attributes at instance `first` of the bound buffer.
 void PointInstances(std::size_t first);
+
+/// Appends to `strip` a strip through `points` (two or more), turned to face `eye`, its width going
+/// from `startWidth` to `endWidth`; returns where its indices start.
+std::size_t AppendLineStrip(Mesh& strip, const std::vector<Vector3>& points, float startWidth, float endWidth,
+                            Vector3 eye);
 
 /// A mesh uploaded for drawing, with what drawing it needs to know.
 struct GpuMesh {
