@@ -270,6 +270,37 @@ TEST(OffscreenRender, StretchedShapesAreLitByTheirSurfacesFacing) {
     }
 }
 
+// A renderer keeps nothing of one frame's view in the next: after a frame from elsewhere, the picture
+// is the one a fresh renderer draws (plain, swaying, glowing and blended shapes each have their own
+// build of the program).
+TEST(OffscreenRender, AFrameIsDrawnFromItsOwnViewAfterAnother) {
+    TestWorld world;
+    auto surface = OffscreenSurface::Create(160, 120);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    auto add = [](Vector3 at, Color colour, float emission, float sway) {
+        auto* o = GameObject::Create("shape");
+        o->transform().SetPosition(at);
+        auto material = Material::Create("m", colour, emission);
+        material->sway = sway;
+        o->AddComponent<MeshRenderer>(MeshShape::Sphere, Vector3(1.5f), material);
+    };
+    add({-2, 0, 6}, {0.8f, 0.3f, 0.2f, 1}, 0, 0);
+    add({0, 0, 6}, {0.2f, 0.7f, 0.3f, 1}, 0, 1);
+    add({2, 0, 6}, {0.9f, 0.9f, 0.2f, 1}, 0.5f, 0);
+    add({0, -1, 4}, {0.3f, 0.3f, 0.9f, 0.5f}, 0, 0);
+    CameraView elsewhere, here;
+    elsewhere.position = {3, 2, -2};
+    elsewhere.fieldOfView = 40;
+    here.position = {0, 0, 0};
+    Renderer fresh, used;
+    fresh.DrawScene(here, 160, 120);
+    Picture expected = fresh.ReadPixels(160, 120);
+    used.DrawScene(elsewhere, 160, 120);
+    used.DrawScene(here, 160, 120);
+    EXPECT_EQ(used.ReadPixels(160, 120).pixels, expected.pixels);
+}
+
 // Blended shapes at one distance go in the order of the objects, however the renderers' own lists
 // were shuffled by a removal: the later object's colour lies on top.
 TEST(OffscreenRender, BlendedShapesAtOneDistanceKeepTheObjectsOrder) {
