@@ -81,6 +81,40 @@ TEST(OffscreenRender, DrawsMeshesAndLinesWhereTheCameraSeesThem) {
     EXPECT_GT(std::filesystem::file_size(png), 100u);
 }
 
+// Lines share one strip mesh in a frame: each keeps its own place and colour.
+TEST(OffscreenRender, EveryLineIsDrawnWhereItsPointsAre) {
+    TestWorld world;
+    auto surface = OffscreenSurface::Create(160, 120);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    Renderer renderer;
+    auto addLine = [](Vector3 from, Vector3 to, Color colour) {
+        auto* line = GameObject::Create("line")->AddComponent<LineRenderer>();
+        line->useWorldSpace = true;
+        line->SetPositions({from, to});
+        line->startWidth = line->endWidth = 0.3f;
+        line->material = Material::Create("line", colour, 1);
+    };
+    addLine({-3, 1.5f, 5}, {-1.5f, 1.5f, 5}, {1, 0, 0, 1});
+    addLine({1.5f, -1.5f, 5}, {3, -1.5f, 5}, {0, 1, 0, 1});
+    CameraView view;
+    view.position = {0, 0, 0};
+    renderer.DrawScene(view, 160, 120);
+    Picture picture = renderer.ReadPixels(160, 120);
+    int redTopLeft = 0, greenBottomRight = 0, elsewhere = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            Color c = picture.At(x, y);
+            const bool topLeft = x < 80 && y < 60, bottomRight = x >= 80 && y >= 60;
+            redTopLeft += Reddish(c) && topLeft;
+            greenBottomRight += Greenish(c) && bottomRight;
+            elsewhere += (Reddish(c) && !topLeft) || (Greenish(c) && !bottomRight);
+        }
+    EXPECT_GT(redTopLeft, 10);
+    EXPECT_GT(greenBottomRight, 10);
+    EXPECT_EQ(elsewhere, 0);
+}
+
 TEST(OffscreenRender, DrawsParticlesAsBillboardsInFrontOfTheSky) {
     TestWorld world;
     auto surface = OffscreenSurface::Create(160, 120);
@@ -197,6 +231,74 @@ TEST(OffscreenRender, RenderersSharingAMeshKeepTheirOwnPlaceAndColour) {
     Color behindGlass = picture.At(80, 66);
     EXPECT_NEAR(behindGlass.r, 0.5f, 0.06f) << "white at half alpha over green";
     EXPECT_NEAR(behindGlass.g, 1.0f, 0.06f);
+}
+
+// A stretched sphere is lit by its surface's own facing, however its scale is stretched, mirrored or
+// turned: near its end the surface faces the light (along the view) far more than the unit sphere's
+// normals stretched with the shape, or left unstretched, would say.
+TEST(OffscreenRender, StretchedShapesAreLitByTheirSurfacesFacing) {
+    TestWorld world;
+    auto surface = OffscreenSurface::Create(160, 120);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    struct Case {
+        const char* name;
+        Vector3 size;
+        float turn;  // degrees about the view axis
+    } cases[] = {
+        {"stretched", {4, 1, 1}, 0},
+        {"mirrored", {-4, 1, 1}, 0},
+        {"stood up and turned", {1, 4, 1}, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Renderer renderer;
+        renderer.lightDirection = {0, 0, 1};
+        auto* shape = GameObject::Create("ellipsoid");
+        shape->transform().SetPositionAndRotation({0, 0, 6}, Math::Euler(0, 0, c.turn));
+        shape->AddComponent<MeshRenderer>(MeshShape::Sphere, c.size,
+                                          Material::Create("grey", {0.5f, 0.5f, 0.5f, 1}));
+        CameraView view;
+        view.position = {0, 0, 0};
+        renderer.DrawScene(view, 160, 120);
+        Picture picture = renderer.ReadPixels(160, 120);
+        // The surface 1.8 to either side of the centre (of 2) faces the view by n.z = 0.89: lit
+        // 0.5 (0.45 + 0.6 n.z); the unit sphere's normals give 0.36 there, stretched ones 0.26.
+        for (int column : {48, 112})
+            EXPECT_NEAR(picture.At(column, 60).r, 0.49f, 0.04f) << "column " << column;
+        DestroyImmediate(shape);
+    }
+}
+
+// A renderer keeps nothing of one frame's view in the next: after a frame from elsewhere, the picture
+// is the one a fresh renderer draws (plain, swaying, glowing and blended shapes each have their own
+// build of the program).
+TEST(OffscreenRender, AFrameIsDrawnFromItsOwnViewAfterAnother) {
+    TestWorld world;
+    auto surface = OffscreenSurface::Create(160, 120);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    auto add = [](Vector3 at, Color colour, float emission, float sway) {
+        auto* o = GameObject::Create("shape");
+        o->transform().SetPosition(at);
+        auto material = Material::Create("m", colour, emission);
+        material->sway = sway;
+        o->AddComponent<MeshRenderer>(MeshShape::Sphere, Vector3(1.5f), material);
+    };
+    add({-2, 0, 6}, {0.8f, 0.3f, 0.2f, 1}, 0, 0);
+    add({0, 0, 6}, {0.2f, 0.7f, 0.3f, 1}, 0, 1);
+    add({2, 0, 6}, {0.9f, 0.9f, 0.2f, 1}, 0.5f, 0);
+    add({0, -1, 4}, {0.3f, 0.3f, 0.9f, 0.5f}, 0, 0);
+    CameraView elsewhere, here;
+    elsewhere.position = {3, 2, -2};
+    elsewhere.fieldOfView = 40;
+    here.position = {0, 0, 0};
+    Renderer fresh, used;
+    fresh.DrawScene(here, 160, 120);
+    Picture expected = fresh.ReadPixels(160, 120);
+    used.DrawScene(elsewhere, 160, 120);
+    used.DrawScene(here, 160, 120);
+    EXPECT_EQ(used.ReadPixels(160, 120).pixels, expected.pixels);
 }
 
 // Blended shapes at one distance go in the order of the objects, however the renderers' own lists

@@ -60,7 +60,7 @@ constexpr const char* kUniformNames[kUniforms] = {
 // Curved shapes come in five levels of detail, picked by their radius around their axis on screen:
 // each keeps the outline within about a pixel of the true curve (a chord of n segments strays
 // r (1 - cos(pi / n)) from it).
-enum Detail { kFull = 0, kMedium = 1, kSmall = 2, kLow = 3, kTiny = 4 };
+enum Detail { kFull = 0, kMedium = 1, kSmall = 2, kLow = 3, kTiny = 4, kDetails = 5 };
 constexpr float kMediumDetailPixels = 24, kSmallDetailPixels = 14, kLowDetailPixels = 8,
                 kTinyDetailPixels = 3.4f;
 
@@ -125,6 +125,19 @@ bool ScalesWithModel(MeshShape s) {
     return s != MeshShape::Capsule && s != MeshShape::Terrain;
 }
 
+constexpr int kShapes = static_cast<int>(MeshShape::Disc) + 1;
+
+// A copy to draw, with what its draw is grouped and ordered by: worked out once, not in every
+// comparison of the sorts.
+struct Drawn {
+    GpuMesh* mesh;
+    int build;
+    bool mirrored;
+    MeshShape shape;
+    float depth;             // along the view
+    std::uint32_t instance;  // in the frame's staged instances
+};
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -134,10 +147,22 @@ struct Renderer::Impl {
     GLint uniforms[kBuilds][kUniforms] = {};
     GLuint skyProgram = 0;
     GLuint instanceVbo = 0;
-    std::vector<Instance> instances;
+    std::vector<Instance> instances, staged;
+    // The frame's lists, kept so that their room is reused.
+    std::vector<const MeshRenderer*> opaque, transparent, decals;
+    std::vector<const LineRenderer*> lineRenderers;
+    std::vector<const ParticleEffect*> effects;
+    std::vector<Drawn> solid, patches, shown;
+    std::vector<std::pair<float, const MeshRenderer*>> byDistance;
+    std::vector<Vector3> lineWorld;
+    Mesh strip;
+    std::vector<std::pair<std::size_t, std::size_t>> lineRanges;  // each line's first index and count
+    // Which builds have had this frame's uniforms.
+    bool primed[kBuilds] = {};
     GLint uSkyTop = -1, uSkyHorizon = -1;
     GLuint skyVao = 0, skyVbo = 0;
-    std::map<std::pair<MeshShape, int>, GpuMesh> unitMeshes;
+    // By shape and detail: looked up for every renderer in every frame.
+    GpuMesh unitMeshes[kShapes][kDetails];
     // Capsules (by proportions) and terrains (by renderer) have their own meshes.
     std::map<std::tuple<int, float, float, float>, GpuMesh> capsules;
     struct Terrain {
@@ -154,10 +179,12 @@ struct Renderer::Impl {
     GpuMesh& MeshFor(const MeshRenderer& r, int detail) {
         if (!Curved(r.shape)) detail = kFull;
         if (ScalesWithModel(r.shape)) {
-            auto [it, fresh] = unitMeshes.try_emplace({r.shape, detail});
-            if (fresh) it->second.Upload(BuildShape(r, detail));
-            it->second.closed = r.shape != MeshShape::Plane && r.shape != MeshShape::Disc;
-            return it->second;
+            GpuMesh& mesh = unitMeshes[static_cast<int>(r.shape)][detail];
+            if (!mesh.vao) {
+                mesh.Upload(BuildShape(r, detail));
+                mesh.closed = r.shape != MeshShape::Plane && r.shape != MeshShape::Disc;
+            }
+            return mesh;
         }
         if (r.shape == MeshShape::Capsule) {
             auto key = std::make_tuple(detail, r.size.x, r.size.y, r.size.z);
@@ -226,8 +253,9 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
 
 Renderer::~Renderer() {
     Impl& d = *impl_;
-    for (auto& [shape, mesh] : d.unitMeshes)
-        mesh.Release();
+    for (auto& shape : d.unitMeshes)
+        for (GpuMesh& mesh : shape)
+            mesh.Release();
     for (auto& [key, mesh] : d.capsules)
         mesh.Release();
     for (auto& [id, terrain] : d.terrains)
@@ -256,9 +284,16 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
 
-    std::vector<const MeshRenderer*> opaque, transparent, decals;
-    std::vector<const LineRenderer*> lineRenderers;
-    std::vector<const ParticleEffect*> effects;
+    auto& opaque = d.opaque;
+    auto& transparent = d.transparent;
+    auto& decals = d.decals;
+    auto& lineRenderers = d.lineRenderers;
+    auto& effects = d.effects;
+    opaque.clear();
+    transparent.clear();
+    decals.clear();
+    lineRenderers.clear();
+    effects.clear();
     const SkyLook* look = nullptr;
     // From the per-type lists, in the order of a walk over the objects: transparent draws keep it.
     for (MeshRenderer* m : FindObjectsOfType<MeshRenderer>())
@@ -284,8 +319,14 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     // The view ray's slope at the right and top edges of the picture.
     const float rayY = std::tan(0.5f * view.fieldOfView * Math::kDeg2Rad),
                 rayX = rayY * (height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f);
-    for (int build = 0; build < kBuilds; ++build) {
-        glUseProgram(d.programs[build]);
+    // A build gets the frame's uniforms when it is first used: a frame uses only a few of them.
+    std::fill(std::begin(d.primed), std::end(d.primed), false);
+    GLuint current = 0;
+    auto use = [&](int build) {
+        GLuint wanted = d.programs[build];
+        if (wanted != current) glUseProgram(current = wanted);
+        if (d.primed[build]) return;
+        d.primed[build] = true;
         const GLint* at = d.uniforms[build];
         glUniformMatrix4fv(at[kViewProjection], 1, GL_FALSE, glm::value_ptr(vp));
         glUniform3f(at[kLightDirection], light.x, light.y, light.z);
@@ -296,11 +337,6 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         glUniform3f(at[kEye], view.position.x, view.position.y, view.position.z);
         glUniform4f(at[kPixelRay], 2 * rayX / static_cast<float>(std::max(width, 1)),
                     2 * rayY / static_cast<float>(std::max(height, 1)), -rayX, -rayY);
-    }
-    GLuint current = d.programs[kBuilds - 1];
-    auto use = [&](int build) {
-        GLuint wanted = d.programs[build];
-        if (wanted != current) glUseProgram(current = wanted);
     };
     const gl::SurfaceLight surfaceLight{light, lightColour, ambient, 0};
     // A terrain's ground is baked again when anything it was baked from changes.
@@ -336,88 +372,80 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     const float pixelsPerUnitAtOne =
         0.5f * static_cast<float>(height) / std::tan(0.5f * view.fieldOfView * Math::kDeg2Rad);
     // Every draw's instance data goes into one buffer: opaque meshes grouped by mesh, then one
-    // instance per line and per transparent mesh (those draw one at a time, in order).
-    auto instanceOf = [&](const MeshRenderer& r, GpuMesh*& mesh) {
-        Matrix4x4 model = r.transform().localToWorldMatrix() * glm::translate(Matrix4x4(1.0f), r.offset);
+    // instance per line and per transparent mesh (those draw one at a time, in order). A copy in view
+    // is staged with its keys; one out of view costs no more than the test.
+    d.staged.clear();
+    auto stage = [&](const MeshRenderer& r, std::vector<Drawn>& into) {
+        // The offset only moves the origin: translating the matrix is the product with its translation.
+        Matrix4x4 model = glm::translate(r.transform().localToWorldMatrix(), r.offset);
         if (ScalesWithModel(r.shape)) model = glm::scale(model, r.size);
         // Radius around the shape's axis (local y) on screen; a sphere's largest radius.
         Vector3 extent(glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                        glm::length(Vector3(model[2])));
         if (!ScalesWithModel(r.shape)) extent *= r.size;
+        // Terrain is one mesh that is always in view; other shapes are bounded by the sphere around
+        // their box, grown by what swaying adds.
+        if (r.shape != MeshShape::Terrain &&
+            !frustum.MayHoldSphere(Vector3(model[3]), 0.5f * glm::length(extent) + 0.15f * r.material->sway))
+            return;
+        float depth = glm::dot(Vector3(model[3]) - view.position, forward);
+        // A thin post is seen by its length: small decoration goes by its largest extent.
+        float largest = depth > view.nearClip
+                            ? 0.5f * std::max({extent.x, extent.y, extent.z}) / depth * pixelsPerUnitAtOne
+                            : 1e9f;
+        if (largest < r.hideBelowPixels) return;
         float across = r.shape == MeshShape::Sphere ? std::max({extent.x, extent.y, extent.z})
                                                     : std::max(extent.x, extent.z);
-        float depth = glm::dot(Vector3(model[3]) - view.position, forward);
         float pixels = depth > view.nearClip ? 0.5f * across / depth * pixelsPerUnitAtOne : 1e9f;
         int detail = pixels < kTinyDetailPixels     ? kTiny
                      : pixels < kLowDetailPixels    ? kLow
                      : pixels < kSmallDetailPixels  ? kSmall
                      : pixels < kMediumDetailPixels ? kMedium
                                                     : kFull;
-        // A thin post is seen by its length: small decoration goes by its largest extent.
-        float largest = depth > view.nearClip
-                            ? 0.5f * std::max({extent.x, extent.y, extent.z}) / depth * pixelsPerUnitAtOne
-                            : 1e9f;
-        // Terrain is one mesh that is always in view; other shapes are bounded by the sphere around
-        // their box, grown by what swaying adds.
-        bool outside =
-            r.shape != MeshShape::Terrain &&
-            !frustum.MayHoldSphere(Vector3(model[3]), 0.5f * glm::length(extent) + 0.15f * r.material->sway);
-        mesh = outside || largest < r.hideBelowPixels ? nullptr : &d.MeshFor(r, detail);
-        if (!mesh) return Instance{};  // not drawn: its normal matrix would be wasted work
-        if (r.shape == MeshShape::Terrain) bakeGround(r, model, *mesh);
-        return MakeInstance(model, *r.material, wrappedTime);
+        GpuMesh& mesh = d.MeshFor(r, detail);
+        if (r.shape == MeshShape::Terrain) bakeGround(r, model, mesh);
+        const Instance instance = MakeInstance(model, *r.material, wrappedTime);
+        into.push_back({&mesh, ProgramFor(mesh, instance), Mirrored(instance), r.shape, depth,
+                        static_cast<std::uint32_t>(d.staged.size())});
+        d.staged.push_back(instance);
     };
-    d.instances.clear();
-    std::vector<std::pair<GpuMesh*, Instance>> solid;
-    solid.reserve(opaque.size());
-    for (const MeshRenderer* r : opaque) {
-        GpuMesh* mesh = nullptr;
-        Instance instance = instanceOf(*r, mesh);
-        if (mesh) solid.emplace_back(mesh, instance);
-    }
+    d.solid.clear();
+    for (const MeshRenderer* r : opaque)
+        stage(*r, d.solid);
     // The ground goes last: most of it lies behind the props, whose pixels it then skips.
-    auto byBuildAndMesh = [](const auto& a, const auto& b) {
-        return std::make_tuple(ProgramFor(*a.first, a.second), a.first->vao, Mirrored(a.second)) <
-               std::make_tuple(ProgramFor(*b.first, b.second), b.first->vao, Mirrored(b.second));
-    };
+    auto groupOf = [](const Drawn& a) { return std::make_tuple(a.build, a.mesh->vao, a.mirrored); };
+    auto byBuildAndMesh = [&](const Drawn& a, const Drawn& b) { return groupOf(a) < groupOf(b); };
     // Within one draw, nearer copies first: the rasteriser's depth test then spares the pixels they
     // hide of the copies behind (a tree's crown is a cluster of one sphere).
-    auto depthOf = [&](const Instance& i) { return glm::dot(i.position() - view.position, forward); };
-    std::stable_sort(solid.begin(), solid.end(), [&](const auto& a, const auto& b) {
+    std::stable_sort(d.solid.begin(), d.solid.end(), [&](const Drawn& a, const Drawn& b) {
         if (byBuildAndMesh(a, b)) return true;
         if (byBuildAndMesh(b, a)) return false;
-        return depthOf(a.second) < depthOf(b.second);
+        return a.depth < b.depth;
     });
-    for (const auto& [mesh, instance] : solid)
-        d.instances.push_back(instance);
-    std::vector<std::pair<GpuMesh*, Instance>> patches;
-    for (const MeshRenderer* r : decals) {
-        GpuMesh* mesh = nullptr;
-        Instance instance = instanceOf(*r, mesh);
-        if (mesh) patches.emplace_back(mesh, instance);
-    }
-    std::stable_sort(patches.begin(), patches.end(), byBuildAndMesh);
+    d.patches.clear();
+    for (const MeshRenderer* r : decals)
+        stage(*r, d.patches);
+    std::stable_sort(d.patches.begin(), d.patches.end(), byBuildAndMesh);
+    d.instances.clear();
+    for (const Drawn& drawn : d.solid)
+        d.instances.push_back(d.staged[drawn.instance]);
     const std::size_t firstDecal = d.instances.size();
-    for (const auto& [mesh, instance] : patches)
-        d.instances.push_back(instance);
+    for (const Drawn& drawn : d.patches)
+        d.instances.push_back(d.staged[drawn.instance]);
     const std::size_t firstLine = d.instances.size();
     for (const LineRenderer* l : lineRenderers)
         d.instances.push_back(MakeInstance(Matrix4x4(1.0f), *l->material, wrappedTime));
-    std::sort(transparent.begin(), transparent.end(), [&](const MeshRenderer* a, const MeshRenderer* b) {
-        return glm::length(a->transform().position() - view.position) >
-               glm::length(b->transform().position() - view.position);
-    });
+    d.byDistance.clear();
+    for (const MeshRenderer* r : transparent)
+        d.byDistance.emplace_back(glm::length(r->transform().position() - view.position), r);
+    std::sort(d.byDistance.begin(), d.byDistance.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
     const std::size_t firstTransparent = d.instances.size();
-    std::vector<GpuMesh*> transparentMeshes;
-    std::vector<const MeshRenderer*> shownTransparent;
-    for (const MeshRenderer* r : transparent) {
-        GpuMesh* mesh = nullptr;
-        Instance instance = instanceOf(*r, mesh);
-        if (!mesh) continue;
-        d.instances.push_back(instance);
-        transparentMeshes.push_back(mesh);
-        shownTransparent.push_back(r);
-    }
+    d.shown.clear();
+    for (const auto& [distance, r] : d.byDistance)
+        stage(*r, d.shown);
+    for (const Drawn& drawn : d.shown)
+        d.instances.push_back(d.staged[drawn.instance]);
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instances.size() * sizeof(Instance)),
                  d.instances.data(), GL_STREAM_DRAW);
@@ -429,76 +457,72 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
     };
-    auto drawGrouped = [&](const std::vector<std::pair<GpuMesh*, Instance>>& items, std::size_t first,
-                           bool cull) {
+    auto drawGrouped = [&](const std::vector<Drawn>& items, std::size_t first, bool cull) {
         for (std::size_t i = 0; i < items.size();) {
+            const Drawn& head = items[i];
             std::size_t j = i;
-            while (j < items.size() && items[j].first == items[i].first &&
-                   ProgramFor(*items[j].first, items[j].second) ==
-                       ProgramFor(*items[i].first, items[i].second) &&
-                   Mirrored(items[j].second) == Mirrored(items[i].second))
+            while (j < items.size() && items[j].mesh == head.mesh && items[j].build == head.build &&
+                   items[j].mirrored == head.mirrored)
                 ++j;
-            const int build = ProgramFor(*items[i].first, items[i].second);
-            use(build);
-            if (build == kBakedGroundBuild) {
-                const glm::vec4& area = items[i].first->groundArea;
-                glUniform4f(d.uniforms[build][kGroundArea], area.x, area.y, area.z, area.w);
+            use(head.build);
+            if (head.build == kBakedGroundBuild) {
+                const glm::vec4& area = head.mesh->groundArea;
+                glUniform4f(d.uniforms[head.build][kGroundArea], area.x, area.y, area.z, area.w);
                 glActiveTexture(GL_TEXTURE1);
-                glBindTexture(GL_TEXTURE_2D, items[i].first->ground);
+                glBindTexture(GL_TEXTURE_2D, head.mesh->ground);
                 glActiveTexture(GL_TEXTURE0);
             }
             // An opaque closed shape's back faces are always covered by its front: not setting them
             // up spares the rasteriser's setup, done on one thread, half of each shape's triangles.
             // (Blended shapes show both sides.)
-            if (cull && items[i].first->closed) {
+            if (cull && head.mesh->closed) {
                 glEnable(GL_CULL_FACE);
-                glFrontFace(Mirrored(items[i].second) ? GL_CCW : GL_CW);
+                glFrontFace(head.mirrored ? GL_CCW : GL_CW);
             } else {
                 glDisable(GL_CULL_FACE);
             }
-            draw(*items[i].first, first + i, j - i);
+            draw(*head.mesh, first + i, j - i);
             i = j;
         }
     };
     glCullFace(GL_BACK);
-    drawGrouped(solid, 0, true);
+    drawGrouped(d.solid, 0, true);
     glDisable(GL_CULL_FACE);
-    if (!patches.empty()) {
+    if (!d.patches.empty()) {
         // Flat on the ground and all alike: their order does not matter.
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawGrouped(patches, firstDecal, false);
+        drawGrouped(d.patches, firstDecal, false);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
 
-    // Lines become camera-facing strips built on the CPU each frame.
-    for (std::size_t n = 0; n < lineRenderers.size(); ++n) {
-        const LineRenderer* l = lineRenderers[n];
-        Mesh strip;
-        const auto& pts = l->positions();
-        std::vector<Vector3> world;
-        for (Vector3 p : pts)
+    // Lines become camera-facing strips built on the CPU each frame, all in one mesh uploaded once,
+    // each drawn from its range of indices.
+    Mesh& strip = d.strip;
+    strip.positions.clear();
+    strip.normals.clear();
+    strip.indices.clear();
+    d.lineRanges.clear();
+    for (const LineRenderer* l : lineRenderers) {
+        std::vector<Vector3>& world = d.lineWorld;
+        world.clear();
+        for (Vector3 p : l->positions())
             world.push_back(l->useWorldSpace ? p : l->transform().TransformPoint(p));
-        for (std::size_t i = 0; i < world.size(); ++i) {
-            Vector3 along = world[std::min(i + 1, world.size() - 1)] - world[i > 0 ? i - 1 : 0];
-            Vector3 toCamera = view.position - world[i];
-            Vector3 side = Math::Normalized(glm::cross(along, toCamera));
-            float t = static_cast<float>(i) / static_cast<float>(world.size() - 1);
-            float w = Math::Lerp(l->startWidth, l->endWidth, t) * 0.5f;
-            strip.positions.push_back(world[i] - side * w);
-            strip.positions.push_back(world[i] + side * w);
-            strip.normals.push_back(Math::Normalized(toCamera));
-            strip.normals.push_back(Math::Normalized(toCamera));
-            if (i + 1 < world.size()) {
-                auto b = static_cast<std::uint32_t>(i * 2);
-                strip.indices.insert(strip.indices.end(), {b, b + 1, b + 2, b + 1, b + 3, b + 2});
-            }
-        }
-        d.lines.Upload(strip);
+        const std::size_t firstIndex =
+            gl::AppendLineStrip(strip, world, l->startWidth, l->endWidth, view.position);
+        d.lineRanges.emplace_back(firstIndex, strip.indices.size() - firstIndex);
+    }
+    if (!lineRenderers.empty()) d.lines.Upload(strip);
+    for (std::size_t n = 0; n < lineRenderers.size(); ++n) {
         use(ProgramFor(d.lines, d.instances[firstLine + n]));
-        draw(d.lines, firstLine + n, 1);
+        glBindVertexArray(d.lines.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+        PointInstances(firstLine + n);
+        const auto [firstIndex, count] = d.lineRanges[n];
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(firstIndex * sizeof(std::uint32_t)), 1);
     }
 
     // The sky goes behind everything drawn so far, at the far plane: covered pixels are never shaded.
@@ -516,7 +540,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     glDepthMask(GL_TRUE);
     glUseProgram(current = d.programs[0]);
 
-    if (!transparentMeshes.empty()) {
+    if (!d.shown.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -526,20 +550,18 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         glCullFace(GL_BACK);
         // Neighbours in the order that share a mesh and a build go in one call: instances are drawn
         // in turn, so they blend as they would one by one (the preview's dots are such a run).
-        for (std::size_t n = 0; n < transparentMeshes.size();) {
-            const Instance& instance = d.instances[firstTransparent + n];
+        for (std::size_t n = 0; n < d.shown.size();) {
+            const Drawn& head = d.shown[n];
             std::size_t end = n + 1;
-            while (end < transparentMeshes.size() && transparentMeshes[end] == transparentMeshes[n] &&
-                   ProgramFor(*transparentMeshes[end], d.instances[firstTransparent + end]) ==
-                       ProgramFor(*transparentMeshes[n], instance))
+            while (end < d.shown.size() && d.shown[end].mesh == head.mesh && d.shown[end].build == head.build)
                 ++end;
-            MeshShape shape = shownTransparent[n]->shape;
-            if (shape == MeshShape::Plane || shape == MeshShape::Terrain || shape == MeshShape::Disc)
+            if (head.shape == MeshShape::Plane || head.shape == MeshShape::Terrain ||
+                head.shape == MeshShape::Disc)
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            use(ProgramFor(*transparentMeshes[n], instance));
-            draw(*transparentMeshes[n], firstTransparent + n, end - n);
+            use(head.build);
+            draw(*head.mesh, firstTransparent + n, end - n);
             n = end;
         }
         glDisable(GL_CULL_FACE);

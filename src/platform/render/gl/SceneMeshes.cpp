@@ -4,17 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include <glm/gtc/type_ptr.hpp>
-
 namespace engine::gl {
 
 Instance MakeInstance(const Matrix4x4& model, const Material& material, float time) {
     Instance i;
-    glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 4; ++column)
             i.modelRows[row * 4 + column] = model[column][row];
-    std::copy_n(glm::value_ptr(normal), 9, i.normal);
     const Color& c = material.color;
     i.color[0] = c.r;
     i.color[1] = c.g;
@@ -49,15 +45,35 @@ void PointInstances(std::size_t first) {
     for (GLuint k = 0; k < 3; ++k)
         glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, stride,
                               at(offsetof(Instance, modelRows) + k * 16));
-    for (GLuint k = 0; k < 3; ++k)
-        glVertexAttribPointer(5 + k, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + k * 12));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
     // Emission, variation and the sway offset.
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
-    for (GLuint loc = 2; loc <= 9; ++loc) {
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
+    for (GLuint loc = 2; loc <= 6; ++loc) {
         glEnableVertexAttribArray(loc);
         glVertexAttribDivisor(loc, 1);
     }
+}
+
+std::size_t AppendLineStrip(Mesh& strip, const std::vector<Vector3>& points, float startWidth, float endWidth,
+                            Vector3 eye) {
+    const auto base = static_cast<std::uint32_t>(strip.positions.size());
+    const std::size_t firstIndex = strip.indices.size();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        Vector3 along = points[std::min(i + 1, points.size() - 1)] - points[i > 0 ? i - 1 : 0];
+        Vector3 toCamera = eye - points[i];
+        Vector3 side = Math::Normalized(glm::cross(along, toCamera));
+        float t = static_cast<float>(i) / static_cast<float>(points.size() - 1);
+        float w = Math::Lerp(startWidth, endWidth, t) * 0.5f;
+        strip.positions.push_back(points[i] - side * w);
+        strip.positions.push_back(points[i] + side * w);
+        strip.normals.push_back(Math::Normalized(toCamera));
+        strip.normals.push_back(Math::Normalized(toCamera));
+        if (i + 1 < points.size()) {
+            auto b = base + static_cast<std::uint32_t>(i * 2);
+            strip.indices.insert(strip.indices.end(), {b, b + 1, b + 2, b + 1, b + 3, b + 2});
+        }
+    }
+    return firstIndex;
 }
 
 void GpuMesh::Upload(const Mesh& mesh) {

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
@@ -11,12 +12,12 @@
 // The scene's meshes as the GL backend holds them, and the per-copy data its program draws them by.
 namespace engine::gl {
 
-/// One drawn copy of a mesh: its matrices and material, as the instanced attributes read them.
+/// One drawn copy of a mesh: its model matrix and material, as the instanced attributes read them.
 /// Each attribute costs the rasteriser a fetch for every vertex: the model matrix comes as its three
-/// rows (its last is always 0, 0, 0, 1), and the scalars share one.
+/// rows (its last is always 0, 0, 0, 1), the vertex shader turns normals by it, and the scalars share
+/// one.
 struct Instance {
     float modelRows[12];
-    float normal[9];
     float color[4];
     float emission;
     float variation;
@@ -39,6 +40,11 @@ bool Mirrored(const Instance& i);
 
 /// Points the bound vertex array's instance attributes at instance `first` of the bound buffer.
 void PointInstances(std::size_t first);
+
+/// Appends to `strip` a strip through `points` (two or more), turned to face `eye`, its width going
+/// from `startWidth` to `endWidth`; returns where its indices start.
+std::size_t AppendLineStrip(Mesh& strip, const std::vector<Vector3>& points, float startWidth, float endWidth,
+                            Vector3 eye);
 
 /// A mesh uploaded for drawing, with what drawing it needs to know.
 struct GpuMesh {

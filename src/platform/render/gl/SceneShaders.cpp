@@ -12,10 +12,9 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aModelRow0;
 layout(location = 3) in vec4 aModelRow1;
 layout(location = 4) in vec4 aModelRow2;
-layout(location = 5) in mat3 aNormalMatrix;
-layout(location = 8) in vec4 aColor;
+layout(location = 5) in vec4 aColor;
 // Emission, variation, the sway offset (x, z).
-layout(location = 9) in vec4 aMaterial;
+layout(location = 6) in vec4 aMaterial;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 // Constant over an instance: flat spares the rasteriser interpolating them.
@@ -36,7 +35,11 @@ void main() {
 #ifdef BAKED
     vGroundUv = (aPosition.xz - uGroundArea.xy) * uGroundArea.zw;
 #endif
-    vNormal = aNormalMatrix * aNormal;
+    // The cofactors of the model's 3 x 3 turn a normal as its inverse transpose does, scaled by its
+    // determinant: the lighting normalises and takes both sides, so neither scale nor sign shows, and
+    // each vertex fetches three attributes fewer.
+    vec3 r0 = aModelRow0.xyz, r1 = aModelRow1.xyz, r2 = aModelRow2.xyz;
+    vNormal = aNormal * mat3(cross(r1, r2), cross(r2, r0), cross(r0, r1));
     vColor = aColor;
 #if defined(GLOW) || defined(BAKED)
     vEmission = aMaterial.x;
