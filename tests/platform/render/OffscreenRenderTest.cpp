@@ -10,6 +10,7 @@
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SkyLook.h"
+#include "platform/render/gl/SkyDrawer.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -522,4 +523,47 @@ TEST(OffscreenRender, HazeGoesByTheDistanceFromTheEyeAcrossThePicture) {
         const float distance = glm::length(c.at) * (c.at.z - 1) / c.at.z;
         EXPECT_NEAR(picture.At(column, row).g, 1 - std::exp2(-distance / 20), 0.012f) << c.name;
     }
+}
+
+// The sky leaves out what the ground surely covers, and no more: over ground that rises towards its
+// far end, from views that look down on it at several angles, no pixel is left unpainted (the clear
+// colour would show), while most of the ground's part of the screen is left out.
+TEST(OffscreenRender, TheSkyLeavesOutOnlyWhatTheGroundCovers) {
+    TestWorld world;
+    constexpr int kWidth = 320, kHeight = 180, kGrid = 11;
+    auto surface = OffscreenSurface::Create(kWidth, kHeight);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    Renderer renderer;
+    renderer.skyHorizon = {1, 0, 1, 1};
+    GameObject::Create("sky")->AddComponent<SkyLook>()->seed = 3;
+    auto* terrain = GameObject::Create("ground")->AddComponent<MeshRenderer>(
+        MeshShape::Terrain, Vector3(40, 1, 30), Material::Create("ground", {0.35f, 0.55f, 0.25f, 1}));
+    for (int z = 0; z < kGrid; ++z)
+        for (int x = 0; x < kGrid; ++x)
+            terrain->heights.push_back(z >= 8 ? 1.5f * static_cast<float>(z - 7) : 0.0f);
+    terrain->gridWidth = terrain->gridDepth = kGrid;
+    const GroundCover cover{-20, 20, -15, 15, 0, 4.5f};
+    for (float yaw : {0.0f, 35.0f, -60.0f, 180.0f})
+        for (float pitch : {8.0f, 20.0f}) {
+            SCOPED_TRACE(testing::Message() << "yaw " << yaw << " pitch " << pitch);
+            CameraView view;
+            view.position = {2, 6, -8};
+            view.rotation = Math::Euler(pitch, yaw, 0);
+            renderer.DrawScene(view, kWidth, kHeight);
+            Picture picture = renderer.ReadPixels(kWidth, kHeight);
+            int unpainted = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    Color c = picture.At(x, y);
+                    unpainted += c.r > 0.9f && c.g < 0.1f && c.b > 0.9f;
+                }
+            EXPECT_EQ(unpainted, 0);
+            const std::vector<float> floors = SkyDrawer::GroundFloors(
+                cover, view, Renderer::ViewProjection(view, static_cast<float>(kWidth) / kHeight), 16);
+            // Looking back, the ground's near edge is a few metres away: too close to leave much out.
+            if (yaw != 180) {
+                EXPECT_GT(*std::min_element(floors.begin(), floors.end()), -0.6f);
+            }
+        }
 }

@@ -238,9 +238,12 @@ struct ScreenRays {
           alongX(inverseViewProjection[0]),
           alongY(inverseViewProjection[1]),
           eye(eye) {}
-    Ray At(float x, float y) const {
+    Vector3 Direction(float x, float y) const {
         Vector4 far = centre + alongX * x + alongY * y;
-        Vector3 dir = Math::Normalized(Vector3(far) / far.w - eye);
+        return Math::Normalized(Vector3(far) / far.w - eye);
+    }
+    Ray At(float x, float y) const {
+        Vector3 dir = Direction(x, y);
         float around = dir.z / (std::abs(dir.x) + std::abs(dir.z) + 1e-20f);
         return {dir.y, (dir.x >= 0 ? 1 - around : 3 + around) * 0.25f};
     }
@@ -298,6 +301,33 @@ float StripClearOfHills(const ScreenRays& rays, float left, float right, const s
     for (int i = 1; i < 5; ++i)
         if (!clear(above + (1 - above) * static_cast<float>(i) / 5)) return 1;
     return above;
+}
+
+// Where the column at `x` stops showing the ground: a ray from an eye over the ground's highest point
+// and inside its area that meets the plane of its lowest point inside the area has crossed the surface
+// on its way there (it starts above it and ends under it). Down an upright view's column those points
+// move away along a line, so they leave the area once. -1 where the column's foot is not on it.
+float GroundTop(const ScreenRays& rays, float x, const GroundCover& g, float farthest) {
+    // A little inside the area's edge: its last row of pixels is only partly ground.
+    const float spare = 0.02f;
+    auto onGround = [&](float y) {
+        Vector3 dir = rays.Direction(x, y);
+        if (dir.y > -1e-4f) return false;
+        float along = (g.lowest - rays.eye.y) / dir.y;
+        Vector3 p = rays.eye + dir * along;
+        return along < farthest && p.x > g.lowX + spare && p.x < g.highX - spare && p.z > g.lowZ + spare &&
+               p.z < g.highZ - spare;
+    };
+    if (!onGround(-1)) return -1;
+    float below = -1, above = 1;
+    if (onGround(above)) return 1;
+    for (int i = 0; i < 12; ++i) {
+        float mid = 0.5f * (below + above);
+        (onGround(mid) ? below : above) = mid;
+    }
+    for (int i = 1; i < 5; ++i)
+        if (!onGround(-1 + (below + 1) * static_cast<float>(i) / 5)) return -1;
+    return below;
 }
 
 }  // namespace
@@ -474,8 +504,33 @@ GLuint SkyDrawer::NoiseTexture(std::uint32_t seed) {
     return found->noise;
 }
 
-void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x4& viewProjection,
-                     float time) {
+std::vector<float> SkyDrawer::GroundFloors(const GroundCover& ground, const CameraView& view,
+                                           const Matrix4x4& viewProjection, int strips) {
+    std::vector<float> floors(static_cast<std::size_t>(std::max(strips, 0)), -1.0f);
+    const Vector3 eye = view.position;
+    if (!(eye.y > ground.highest + 0.01f && eye.x > ground.lowX && eye.x < ground.highX &&
+          eye.z > ground.lowZ && eye.z < ground.highZ))
+        return floors;
+    const ScreenRays rays(glm::inverse(viewProjection), eye);
+    // Upright: the rays across the middle row rise alike on both sides.
+    if (std::abs(rays.Direction(-1, 0).y - rays.Direction(1, 0).y) > 1e-4f) return floors;
+    // Seen from inside, the area's far edges lie on the screen as straight lines that meet in peaks
+    // (its corners are the farthest points): a strip's lowest is at one of its sides. A few rows of
+    // pixels below it make up for the search's steps.
+    const float farthest = 0.95f * view.farClip, margin = 0.01f;
+    std::vector<float> tops(floors.size() + 1);
+    for (std::size_t k = 0; k < tops.size(); ++k)
+        tops[k] =
+            GroundTop(rays, -1 + 2 * static_cast<float>(k) / static_cast<float>(strips), ground, farthest);
+    for (std::size_t k = 0; k < floors.size(); ++k) {
+        float top = std::min(tops[k], tops[k + 1]);
+        floors[k] = top > -1 ? std::max(top - margin, -1.0f) : -1.0f;
+    }
+    return floors;
+}
+
+void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x4& viewProjection, float time,
+                     const GroundCover* ground) {
     NoiseTexture(look.seed);
     const Matrix4x4 inverse = glm::inverse(viewProjection);
     // Each strip's part under its height, then each one's part over it: two triangles a part.
@@ -493,11 +548,15 @@ void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x
             corners.insert(corners.end(),
                            {left, bottom, right, bottom, left, top, right, bottom, right, top, left, top});
     };
+    // What the ground covers is never shaded twice: below it the depth test would spare the pixels
+    // the sky's work, but not the rasteriser's.
+    const std::vector<float> floors =
+        ground ? GroundFloors(*ground, view, viewProjection, kStrips) : std::vector<float>(kStrips, -1.0f);
     for (int k = 0; k < kStrips; ++k)
-        part(edges[k], edges[k + 1], -1, splits[k]);
+        part(edges[k], edges[k + 1], floors[static_cast<std::size_t>(k)], splits[k]);
     const std::size_t aboveFrom = corners.size();
     for (int k = 0; k < kStrips; ++k)
-        part(edges[k], edges[k + 1], splits[k], 1);
+        part(edges[k], edges[k + 1], std::max(splits[k], floors[static_cast<std::size_t>(k)]), 1);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
                  GL_STREAM_DRAW);

@@ -12,6 +12,13 @@ namespace engine {
 class SkyLook;
 struct CameraView;
 
+/// The ground's area (x, z) and the range of its heights, in the world: what the sky can tell it
+/// covers. Only for ground laid along the world's axes.
+struct GroundCover {
+    float lowX = 0, highX = 0, lowZ = 0, highZ = 0;
+    float lowest = 0, highest = 0;
+};
+
 /// Draws the sky behind the scene: gradient, sun or moon and stars, drifting clouds and layers of
 /// distant hills, at the far plane, so only pixels nothing covers are shaded. Also owns the tiling
 /// noise the terrain is shaded with. Part of the renderer's GL state; needs its context.
@@ -22,8 +29,14 @@ public:
     SkyDrawer(const SkyDrawer&) = delete;
     SkyDrawer& operator=(const SkyDrawer&) = delete;
 
-    /// `time` is game time in seconds (what the clouds drift by).
-    void Draw(const SkyLook& look, const CameraView& view, const Matrix4x4& viewProjection, float time);
+    /// `time` is game time in seconds (what the clouds drift by). `ground`, if given, is the opaque
+    /// ground drawn this frame: the sky leaves out what of the screen it surely covers.
+    void Draw(const SkyLook& look, const CameraView& view, const Matrix4x4& viewProjection, float time,
+              const GroundCover* ground = nullptr);
+    /// Per strip of the screen (`strips` across, from the left), the height (-1 to 1) below which
+    /// every pixel shows `ground`; -1 where that cannot be told.
+    static std::vector<float> GroundFloors(const GroundCover& ground, const CameraView& view,
+                                           const Matrix4x4& viewProjection, int strips);
     /// A 128 x 128 tiling noise (red channel, 0 to 1) for the scene's surfaces; built for `seed`.
     GLuint NoiseTexture(std::uint32_t seed);
     /// The texels of the noise last asked for, rows from v = 0 up.
