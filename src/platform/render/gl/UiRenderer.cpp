@@ -20,13 +20,15 @@
 namespace engine {
 namespace {
 
+// Every quad, glyph and slice of pie has one colour at all its corners: taken flat, the rasteriser
+// sets up and interpolates only the texture coordinates, for the same pixels.
 const char* kVertexShader = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -40,7 +42,7 @@ void main() {
 const char* kFragmentShader = R"(
 precision highp float;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform sampler2D uSprite;
 uniform sampler2D uFont;
 out vec4 outColor;
