@@ -396,3 +396,101 @@ TEST_F(UiRender, GraphicsDrawnTogetherKeepTheOrderOfWhatOverlaps) {
     for (const Case& c : cases)
         EXPECT_TRUE(Looks(picture, c.x, c.y, c.expected)) << c.what;
 }
+
+TEST_F(UiRender, AGraphicDrawnOverAnyOneOfAnEarlierDrawsGraphicsStaysOverIt) {
+    // A flat panel first, then a row of sprites, more than a draw tells apart, then red squares that
+    // would join the panel's draw but lie over single sprites. The first of them, over the last
+    // sprite, is the one that finds the sprites' draw in its way.
+    auto texture = Texture2D::Create("white", 1, 1);
+    texture->SetPixel(0, 0, {255, 255, 255, 255});
+    Transform& root = canvas->transform();
+    AddImage("panel", root, {10, 100}, {20, 20}, kGreen);
+    constexpr int kSprites = 20;
+    for (int i = 0; i < kSprites; ++i)
+        AddImage("sprite", root, {10.0f + 11.0f * i, 20}, {10, 10}, kWhite).sprite =
+            Sprite::Create("white", texture);
+    for (int i : {kSprites - 1, 9, 0})
+        AddImage("over", root, {12.0f + 11.0f * i, 22}, {6, 6}, kRed);
+
+    Picture picture = Frame();
+    EXPECT_TRUE(Looks(picture, 20, 110, kGreen));
+    for (int i : {0, 9, kSprites - 1})
+        EXPECT_TRUE(Looks(picture, 15 + 11 * i, 25, kRed)) << "over sprite " << i;
+    EXPECT_TRUE(Looks(picture, 15 + 11 * 5, 25, kWhite)) << "a sprite with nothing over it";
+}
+
+TEST_F(UiRender, AnImageUnderAnOpaqueOneShowsWhereverThatOneDoesNotReplaceItsPixels) {
+    auto halfClear = Texture2D::Create("half clear", 2, 1);
+    halfClear->SetPixel(0, 0, {255, 0, 0, 255});
+    halfClear->SetPixel(1, 0, {255, 0, 0, 0});
+    const Vector2 kSize{40, 20};
+    struct Case {
+        const char* what;
+        std::function<void(Transform&, Vector2)> make;  // at the bottom-left of the grey image
+        Vector2 probe;                                  // from there
+        Color expected;
+    } cases[] = {
+        {"a cover short of the last pixel centre",
+         [&](Transform& root, Vector2 at) {
+             AddImage("over", root, at, {39.4f, 20}, kRed);
+         },
+         {39, 10},
+         kGrey},
+        {"a translucent cover",
+         [&](Transform& root, Vector2 at) {
+             AddImage("over", root, at, kSize, {1, 0, 0, 0.5f});
+         },
+         {20, 10},
+         {0.65f, 0.15f, 0.15f, 1}},
+        {"a sprite with clear texels",
+         [&](Transform& root, Vector2 at) {
+             AddImage("over", root, at, kSize, kWhite).sprite = Sprite::Create("half clear", halfClear);
+         },
+         {38, 10},
+         kGrey},
+        {"a turned cover",
+         [&](Transform& root, Vector2 at) {
+             AddImage("over", root, at, kSize, kRed).transform().SetLocalRotation(Math::Euler(0, 0, 30));
+         },
+         {38, 1},
+         kGrey},
+        {"a cover filled half way",
+         [&](Transform& root, Vector2 at) {
+             Image& over = AddImage("over", root, at, kSize, kRed);
+             over.type = Image::Type::Filled;
+             over.SetFillAmount(0.5f);
+         },
+         {35, 10},
+         kGrey},
+        {"a cover filled as a thin slice of pie",
+         [&](Transform& root, Vector2 at) {
+             Image& over = AddImage("over", root, at, kSize, kRed);
+             over.type = Image::Type::Filled;
+             over.fillMethod = Image::FillMethod::Radial360;
+             over.SetFillAmount(0.02f);
+         },
+         {5, 15},
+         kGrey},
+        {"a cover drawn first",
+         [&](Transform& root, Vector2 at) {
+             Image& over = AddImage("over", root, at, kSize, kRed);
+             over.transform().SetSiblingIndex(0);
+         },
+         {20, 10},
+         kGrey},
+    };
+    // One case in each cell of a grid of 60 x 40 pixels.
+    Transform& root = canvas->transform();
+    std::vector<Vector2> at;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        at.emplace_back(10.0f + 60.0f * static_cast<float>(i % 4), 10.0f + 40.0f * static_cast<float>(i / 4));
+        AddImage("under", root, at.back(), kSize, kGrey);
+        cases[i].make(root, at.back());
+    }
+    Picture picture = Frame();
+    Keep(picture, "ui_covers.png");
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(Looks(picture, static_cast<int>(at[i].x + cases[i].probe.x),
+                          static_cast<int>(at[i].y + cases[i].probe.y), cases[i].expected))
+            << cases[i].what;
+}

@@ -20,13 +20,15 @@
 namespace engine {
 namespace {
 
+// Every quad, glyph and slice of pie has one colour at all its corners: taken flat, the rasteriser
+// sets up and interpolates only the texture coordinates, for the same pixels.
 const char* kVertexShader = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -40,7 +42,7 @@ void main() {
 const char* kFragmentShader = R"(
 precision highp float;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform sampler2D uSprite;
 uniform sampler2D uFont;
 out vec4 outColor;
@@ -63,13 +65,42 @@ struct Vertex {
     float x, y, u, v, r, g, b, a;
 };
 
+// What a graphic's vertices reach on screen.
+struct Box {
+    Vector2 low{0}, high{0};
+
+    bool Overlaps(const Box& o) const {
+        return low.x < o.high.x && o.low.x < high.x && low.y < o.high.y && o.low.y < high.y;
+    }
+    void Add(const Box& o) {
+        low = glm::min(low, o.low);
+        high = glm::max(high, o.high);
+    }
+};
+
 struct Batch {
+    // Boxes kept one per graphic up to this many; the last one grows to hold the rest.
+    static constexpr std::size_t kMostBoxes = 16;
+
     Mode mode = kFlat;
     GLuint texture = 0;
     std::vector<Vertex> vertices;
-    // What its vertices reach on screen.
-    Vector2 low{0}, high{0};
+    Box all;  // its boxes together
+    std::vector<Box> boxes;
     GLsizei first = 0;
+
+    bool Overlaps(const Box& box) const {
+        return all.Overlaps(box) &&
+               std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.Overlaps(box); });
+    }
+    void Add(const Box& box) {
+        if (boxes.empty()) all = box;
+        all.Add(box);
+        if (boxes.size() < kMostBoxes)
+            boxes.push_back(box);
+        else
+            boxes.back().Add(box);
+    }
 };
 
 struct UploadedTexture {
@@ -108,9 +139,57 @@ bool CoversScreen(Graphic& graphic) {
            r.y + r.height >= static_cast<float>(Screen::height());
 }
 
-// The canvases' graphics in draw order, from the last one that covers the screen on.
-std::vector<Graphic*> VisibleGraphics(bool& covered) {
-    std::vector<Graphic*> all;
+// An image drawn as an opaque flat rectangle: it replaces every pixel under it.
+bool IsOpaqueFlat(Image& image) {
+    return !(image.sprite && image.sprite->texture()) &&
+           (image.type == Image::Type::Simple || image.fillMethod != Image::FillMethod::Radial360) &&
+           image.drawColor().a >= 1.0f && !IsTurned(image.transform());
+}
+
+// Whether no pixel centre lies between `a` and `b` (pixels along one axis): edges there cover the
+// same pixels. The margin stays clear of where rasterisers snap vertices.
+bool SamePixels(double a, double b) {
+    constexpr double kMargin = 1.0 / 16;
+    double low = std::min(a, b) - kMargin, high = std::max(a, b) + kMargin;
+    return std::floor(high - 0.5) + 0.5 < low;
+}
+
+// Whether every pixel `inner` covers is covered by `outer` too; `scale` turns canvas units into
+// pixels. Rectangles laid out by different paths can miss each other by a rounding error.
+bool Covers(const Rect& outer, const Rect& inner, Vector2 scale) {
+    auto side = [](float out, float in, bool low, float s) {
+        return (low ? out <= in : out >= in) || SamePixels(double(out) * s, double(in) * s);
+    };
+    return side(outer.x, inner.x, true, scale.x) && side(outer.y, inner.y, true, scale.y) &&
+           side(outer.x + outer.width, inner.x + inner.width, false, scale.x) &&
+           side(outer.y + outer.height, inner.y + inner.height, false, scale.y);
+}
+
+// Leaves out the images that a later opaque flat one hides entirely, such as a bar's back under a
+// full bar: fewer quads to set up and pixels to shade, and the picture is the same. `covers` is
+// scratch space.
+void DropHidden(std::vector<Graphic*>& graphics, Vector2 scale, std::vector<Rect>& covers) {
+    covers.clear();
+    bool any = false;
+    for (std::size_t i = graphics.size(); i-- > 0;) {
+        auto* image = dynamic_cast<Image*>(graphics[i]);
+        if (!image || IsTurned(image->transform())) continue;
+        // What any of its fills draws lies within this.
+        Rect drawn = image->filledRect();
+        if (std::any_of(covers.begin(), covers.end(),
+                        [&](const Rect& c) { return Covers(c, drawn, scale); })) {
+            graphics[i] = nullptr;
+            any = true;
+        } else if (IsOpaqueFlat(*image)) {
+            covers.push_back(drawn);
+        }
+    }
+    if (any) std::erase(graphics, nullptr);
+}
+
+// The canvases' graphics in draw order, from the last one that covers the screen on, into `all`.
+void VisibleGraphics(bool& covered, std::vector<Graphic*>& all) {
+    all.clear();
     for (Canvas* canvas : Canvas::AllInDrawOrder())
         for (Graphic* graphic : canvas->GraphicsInDrawOrder())
             all.push_back(graphic);
@@ -122,7 +201,6 @@ std::vector<Graphic*> VisibleGraphics(bool& covered) {
             break;
         }
     }
-    return all;
 }
 
 }  // namespace
@@ -144,6 +222,9 @@ struct UiRenderer::Impl {
     std::vector<Batch> batches;
     std::size_t used = 0;
     std::vector<Vertex> all;
+    // The frame's graphics, and the opaque rectangles over them (kept for their storage).
+    std::vector<Graphic*> graphics;
+    std::vector<Rect> covers;
 
     // Turns with the object's rotation about its pivot; rectangles themselves stay axis-aligned.
     bool rotated = false;
@@ -174,19 +255,18 @@ struct UiRenderer::Impl {
         texture = sprite;
     }
 
-    // The graphic joins the last draw of its mode and texture unless a draw after that one reaches
-    // where it lies: it is drawn earlier, but over the same pixels in the same order. The HUD's
-    // panels and labels alternate, and each draw costs the rasteriser's calling thread.
+    // The graphic joins the last draw of its mode and texture unless a graphic in a draw after that
+    // one reaches where it lies: it is drawn earlier, but over the same pixels in the same order. The
+    // HUD's panels and labels alternate, and each draw costs the rasteriser's calling thread. Boxes
+    // are tested one by one: the union of a row of labels would also hold the panels between them.
     void Place() {
         if (vertices.empty()) return;
-        Vector2 low(vertices[0].x, vertices[0].y), high = low;
-        for (const Vertex& v : vertices) {
-            low = glm::min(low, Vector2(v.x, v.y));
-            high = glm::max(high, Vector2(v.x, v.y));
-        }
+        Box box{{vertices[0].x, vertices[0].y}, {vertices[0].x, vertices[0].y}};
+        for (const Vertex& v : vertices)
+            box.Add({{v.x, v.y}, {v.x, v.y}});
         // A pixel of margin: graphics that only touch keep their order too.
-        low -= Vector2(1);
-        high += Vector2(1);
+        box.low -= Vector2(1);
+        box.high += Vector2(1);
         Batch* target = nullptr;
         for (std::size_t i = used; i-- > 0;) {
             Batch& b = batches[i];
@@ -194,7 +274,7 @@ struct UiRenderer::Impl {
                 target = &b;
                 break;
             }
-            if (b.low.x < high.x && low.x < b.high.x && b.low.y < high.y && low.y < b.high.y) break;
+            if (b.Overlaps(box)) break;
         }
         if (!target) {
             if (used == batches.size()) batches.emplace_back();
@@ -202,12 +282,10 @@ struct UiRenderer::Impl {
             target->mode = mode;
             target->texture = texture;
             target->vertices.clear();
-            target->low = low;
-            target->high = high;
+            target->boxes.clear();
         }
         target->vertices.insert(target->vertices.end(), vertices.begin(), vertices.end());
-        target->low = glm::min(target->low, low);
-        target->high = glm::max(target->high, high);
+        target->Add(box);
         vertices.clear();
     }
 
@@ -404,7 +482,7 @@ void UiRenderer::ReleaseTextures() {
 bool UiRenderer::HidesScene() {
     Canvas::ForceUpdateCanvases();
     bool covered = false;
-    VisibleGraphics(covered);
+    VisibleGraphics(covered, impl_->graphics);
     return covered;
 }
 
@@ -416,7 +494,12 @@ void UiRenderer::Draw(int width, int height) {
     ++d.frame;
     Canvas::ForceUpdateCanvases();
     bool covered = false;
-    for (Graphic* graphic : VisibleGraphics(covered)) {
+    VisibleGraphics(covered, d.graphics);
+    DropHidden(d.graphics,
+               {static_cast<float>(width) / static_cast<float>(std::max(1, Screen::width())),
+                static_cast<float>(height) / static_cast<float>(std::max(1, Screen::height()))},
+               d.covers);
+    for (Graphic* graphic : d.graphics) {
         Transform& t = graphic->transform();
         d.rotation = t.rotation();
         d.rotated = IsTurned(t);
