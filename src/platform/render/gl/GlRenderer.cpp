@@ -58,19 +58,19 @@ constexpr const char* kUniformNames[kUniforms] = {
     "uViewProjection", "uLightDirection", "uLightColor", "uAmbient", "uHaze", "uHazeDistance", "uEye",
     "uGroundArea",     "uPixelRay"};
 
-// Curved shapes come in five levels of detail, picked by their radius around their axis on screen:
+// Curved shapes come in six levels of detail, picked by their radius around their axis on screen:
 // each keeps the outline within about a pixel of the true curve (a chord of n segments strays
 // r (1 - cos(pi / n)) from it).
-enum Detail { kFull = 0, kMedium = 1, kSmall = 2, kLow = 3, kTiny = 4, kDetails = 5 };
-constexpr float kMediumDetailPixels = 24, kSmallDetailPixels = 14, kLowDetailPixels = 8,
-                kTinyDetailPixels = 3.4f;
+enum Detail { kFull = 0, kLarge = 1, kMedium = 2, kSmall = 3, kLow = 4, kTiny = 5, kDetails = 6 };
+constexpr float kLargeDetailPixels = 40, kMediumDetailPixels = 24, kSmallDetailPixels = 14,
+                kLowDetailPixels = 8, kTinyDetailPixels = 3.4f;
 
 Mesh BuildShape(const MeshRenderer& r, int detail) {
     // Below full detail a sphere's rings step about the angle its segments do: finer rings would
     // round its outline no closer than the segments let it.
     // A few pixels across, fewer rings only: fewer segments would thin a limb seen along a face.
-    static constexpr int kSegments[] = {16, 10, 8, 6, 6}, kSphereRings[] = {10, 5, 4, 3, 2},
-                         kCapRings[] = {8, 4, 3, 2, 1};
+    static constexpr int kSegments[] = {16, 13, 10, 8, 6, 6}, kSphereRings[] = {10, 6, 5, 4, 3, 2},
+                         kCapRings[] = {8, 4, 4, 3, 2, 1};
     const int segments = kSegments[detail];
     switch (r.shape) {
         case MeshShape::Box:
@@ -422,6 +422,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
                      : pixels < kLowDetailPixels    ? kLow
                      : pixels < kSmallDetailPixels  ? kSmall
                      : pixels < kMediumDetailPixels ? kMedium
+                     : pixels < kLargeDetailPixels  ? kLarge
                                                     : kFull;
         GpuMesh& mesh = d.MeshFor(r, detail);
         if (r.shape == MeshShape::Terrain) {
