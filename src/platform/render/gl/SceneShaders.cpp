@@ -94,7 +94,11 @@ out vec4 outColor;
 uniform sampler2D uGround;
 in vec2 vGroundUv;
 void main() {
-    float grain = texture(uNoise, vWorld.xz * 0.83 + 0.25).r;
+    // The texel the point lies in, not four filtered: the grain is soft at this scale, so the picture
+    // is the same within a step, and the rasteriser fetches once. The noise's size is a power of two.
+    int size = textureSize(uNoise, 0).x;
+    highp ivec2 texel = ivec2(floor((vWorld.xz * 0.83 + 0.25) * float(size))) & (size - 1);
+    float grain = texelFetch(uNoise, texel, 0).r;
     vec3 colour = texture(uGround, vGroundUv).rgb * (2.0 * (0.86 + 0.28 * grain));
 #else
 void main() {

@@ -200,6 +200,7 @@ float Periodic2(std::uint32_t seed, float x, float y, std::uint32_t cells) {
 constexpr int kNoiseSize = 128, kHillSamples = 4096, kCloudSize = 512;
 static_assert((kHillSamples & (kHillSamples - 1)) == 0, "the sky shader wraps the hills by a mask");
 static_assert((kCloudSize & (kCloudSize - 1)) == 0, "the sky shader wraps the clouds by a mask");
+static_assert((kNoiseSize & (kNoiseSize - 1)) == 0, "the ground's shader wraps the noise by a mask");
 
 // The texture's value at `(u, v)` (one period is 0 to 1) as linear filtering reads it.
 float Filtered(const std::vector<float>& values, float u, float v) {
