@@ -5,6 +5,7 @@
 // sides end with glFinish and nothing is read back. They run interleaved in rounds, so a busy machine
 // slows both alike; the ratio's min and median over the rounds are printed.
 #include <GLES3/gl3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,21 +46,34 @@ double CpuMilliseconds(clockid_t clock) {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-// Mean milliseconds per frame of `frames` frames of `draw`, each finished; `calling`, if given, gets
-// the calling thread's own processor time per frame, and `others` that of the process's other
-// threads (the rasteriser's). Those figures hardly move with the machine's load, so they show a
-// change of either share.
-double TimeFrames(const std::function<void()>& draw, int frames, double* calling = nullptr,
-                  double* others = nullptr) {
+// The calling thread's time in the kernel: mostly waking the rasteriser's threads at each finish.
+double KernelMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_stime.tv_sec) * 1e3 +
+           static_cast<double>(usage.ru_stime.tv_usec) * 1e-3;
+}
+
+struct Shares {
+    double calling = 0, kernel = 0, others = 0;
+};
+
+// Mean milliseconds per frame of `frames` frames of `draw`, each finished; `shares`, if given, gets
+// per frame the calling thread's own processor time, the part of it in the kernel, and the
+// processor time of the process's other threads (the rasteriser's). Those figures move less with
+// the machine's load than the frame does, so they show which share a change moved.
+double TimeFrames(const std::function<void()>& draw, int frames, Shares* shares = nullptr) {
     auto start = Clock::now();
-    double own = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID), all = CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
+    double own = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID), all = CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID),
+           kernel = KernelMilliseconds();
     for (int i = 0; i < frames; ++i) {
         draw();
         glFinish();
     }
     double ownSpent = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - own;
-    if (calling) *calling = ownSpent / frames;
-    if (others) *others = (CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - all - ownSpent) / frames;
+    if (shares)
+        *shares = {ownSpent / frames, (KernelMilliseconds() - kernel) / frames,
+                   (CpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - all - ownSpent) / frames};
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
 }
 
@@ -70,7 +84,8 @@ double Median(std::vector<double> values) {
 }
 
 struct Figures {
-    std::vector<double> duel, sky, ratio, scene, canvas, clear, calling, others, skyCalling, skyOthers;
+    std::vector<double> duel, sky, ratio, scene, canvas, clear, calling, kernel, others, skyCalling,
+        skyKernel, skyOthers;
 };
 
 }  // namespace
@@ -131,15 +146,17 @@ int main() {
             // An empty runtime is current while it lives: the renderer finds nothing but the sky.
             engine::Runtime empty;
             TimeFrames(drawScene, 1);
-            double calling = 0, others = 0;
-            sky = TimeFrames(drawScene, kFramesPerSide, &calling, &others);
-            f.skyCalling.push_back(calling);
-            f.skyOthers.push_back(others);
+            Shares shares;
+            sky = TimeFrames(drawScene, kFramesPerSide, &shares);
+            f.skyCalling.push_back(shares.calling);
+            f.skyKernel.push_back(shares.kernel);
+            f.skyOthers.push_back(shares.others);
         }
-        double calling = 0, others = 0;
-        double duel = TimeFrames(drawDuel, kFramesPerSide, &calling, &others);
-        f.calling.push_back(calling);
-        f.others.push_back(others);
+        Shares shares;
+        double duel = TimeFrames(drawDuel, kFramesPerSide, &shares);
+        f.calling.push_back(shares.calling);
+        f.kernel.push_back(shares.kernel);
+        f.others.push_back(shares.others);
         f.sky.push_back(sky);
         f.duel.push_back(duel);
         f.ratio.push_back(duel / sky);
@@ -154,14 +171,18 @@ int main() {
     std::printf("  of which the scene %.2f ms, the canvases over a cleared frame %.2f ms (medians)\n",
                 Median(f.scene), Median(f.canvas));
     std::printf("  the clear alone (that canvas figure's start) %.2f ms (median)\n", Median(f.clear));
-    std::printf("  the calling thread's own processor time in a duel frame %.2f ms (median)\n",
-                Median(f.calling));
+    std::printf(
+        "  the calling thread's own processor time in a duel frame %.2f ms, of which in the kernel "
+        "%.2f ms (medians)\n",
+        Median(f.calling), Median(f.kernel));
     std::printf("  the rasteriser threads' processor time in a duel frame, all together %.2f ms (median)\n",
                 Median(f.others));
     std::printf("one full-screen shaded pass (the sky alone): median %.2f ms (min %.2f)\n", Median(f.sky),
                 *std::min_element(f.sky.begin(), f.sky.end()));
-    std::printf("  the calling thread's %.2f ms, the rasteriser threads' %.2f ms (medians)\n",
-                Median(f.skyCalling), Median(f.skyOthers));
+    std::printf(
+        "  the calling thread's %.2f ms (in the kernel %.2f ms), the rasteriser threads' %.2f ms "
+        "(medians)\n",
+        Median(f.skyCalling), Median(f.skyKernel), Median(f.skyOthers));
     std::printf(
         "duel frame / sky pass over %d interleaved rounds: ratio min %.2fx, median %.2fx (aim: at most 3x)\n",
         kRounds, *std::min_element(f.ratio.begin(), f.ratio.end()), Median(f.ratio));
