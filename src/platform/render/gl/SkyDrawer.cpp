@@ -509,7 +509,9 @@ std::vector<float> SkyDrawer::GroundFloors(const GroundCover& ground, const Came
                                            const Matrix4x4& viewProjection, int strips) {
     std::vector<float> floors(static_cast<std::size_t>(std::max(strips, 0)), -1.0f);
     const Vector3 eye = view.position;
-    if (!(eye.y > ground.highest + 0.01f && eye.x > ground.lowX && eye.x < ground.highX &&
+    // High enough that no ray crosses the surface before the near plane: a ray within 60 degrees of
+    // the view's axis (every ray of the game's views) is at least half as deep as it is long.
+    if (!(eye.y > ground.highest + 2 * view.nearClip + 0.01f && eye.x > ground.lowX && eye.x < ground.highX &&
           eye.z > ground.lowZ && eye.z < ground.highZ))
         return floors;
     const ScreenRays rays(glm::inverse(viewProjection), eye);
