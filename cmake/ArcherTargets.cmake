@@ -49,9 +49,17 @@ function(archer_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# Sanitizer builds give every executable the sanitizers' defaults (src/platform/core/SanitizerOptions.cpp).
+function(archer_sanitizer_options name)
+  if(ARCHER_SANITIZE)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/core/SanitizerOptions.cpp)
+  endif()
+endfunction()
+
 # An executable seeing src/ and `extra_include`.
 function(archer_executable name extra_include)
   add_executable(${name} ${ARGN})
+  archer_sanitizer_options(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${extra_include})
   target_compile_options(${name} PRIVATE ${ARCHER_WARNINGS})
 endfunction()
