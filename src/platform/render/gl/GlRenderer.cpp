@@ -113,25 +113,6 @@ std::size_t HashOf(std::size_t h, Floats... values) {
 
 // Runs over every height of a terrain each frame: their bits are folded in one multiply each
 // (std::hash<float> hashes each float's bytes by a call).
-// The world's part a terrain covers, for one laid along the world's axes (turned, it is not told).
-std::optional<GroundCover> CoverOf(const MeshRenderer& r, const Matrix4x4& model) {
-    for (int column = 0; column < 3; ++column)
-        for (int row = 0; row < 3; ++row)
-            if (row != column ? std::abs(model[column][row]) > 1e-6f : model[column][row] <= 0) return {};
-    auto [lowest, highest] = r.heights.empty() ? std::pair(0.0f, 0.0f) : [&] {
-        auto [low, high] = std::minmax_element(r.heights.begin(), r.heights.end());
-        return std::pair(*low, *high);
-    }();
-    const Vector3 at(model[3]);
-    const float halfX = 0.5f * r.size.x * model[0][0], halfZ = 0.5f * r.size.z * model[2][2];
-    return GroundCover{at.x - halfX,
-                       at.x + halfX,
-                       at.z - halfZ,
-                       at.z + halfZ,
-                       at.y + lowest * model[1][1],
-                       at.y + highest * model[1][1]};
-}
-
 std::size_t TerrainStamp(const MeshRenderer& r) {
     std::uint64_t h = std::hash<float>{}(r.size.x) ^ (std::hash<float>{}(r.size.z) << 1);
     h ^= static_cast<std::uint64_t>(r.gridWidth) * 1000003u + static_cast<std::uint64_t>(r.gridDepth);
@@ -219,6 +200,9 @@ struct Renderer::Impl {
         if (!terrain.mesh.vao || terrain.stamp != stamp) {
             terrain.mesh.Upload(BuildShape(r, kFull));
             terrain.stamp = stamp;
+            auto [low, high] = std::minmax_element(r.heights.begin(), r.heights.end());
+            terrain.mesh.lowest = r.heights.empty() ? 0 : *low;
+            terrain.mesh.highest = r.heights.empty() ? 0 : *high;
         }
         terrain.drawn = frame;
         return terrain.mesh;
@@ -427,7 +411,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         GpuMesh& mesh = d.MeshFor(r, detail);
         if (r.shape == MeshShape::Terrain) {
             bakeGround(r, model, mesh);
-            if (&into == &d.solid && !ground) ground = CoverOf(r, model);
+            if (&into == &d.solid && !ground) ground = gl::CoverOf(r.size, model, mesh);
         }
         const Instance instance = MakeInstance(model, *r.material, wrappedTime);
         into.push_back({&mesh, ProgramFor(mesh, instance), Mirrored(instance), r.shape, depth,

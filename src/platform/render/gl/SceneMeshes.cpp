@@ -76,6 +76,20 @@ std::size_t AppendLineStrip(Mesh& strip, const std::vector<Vector3>& points, flo
     return firstIndex;
 }
 
+std::optional<GroundCover> CoverOf(Vector3 size, const Matrix4x4& model, const GpuMesh& terrain) {
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            if (row != column ? std::abs(model[column][row]) > 1e-6f : model[column][row] <= 0) return {};
+    const Vector3 at(model[3]);
+    const float halfX = 0.5f * size.x * model[0][0], halfZ = 0.5f * size.z * model[2][2];
+    return GroundCover{at.x - halfX,
+                       at.x + halfX,
+                       at.z - halfZ,
+                       at.z + halfZ,
+                       at.y + terrain.lowest * model[1][1],
+                       at.y + terrain.highest * model[1][1]};
+}
+
 void GpuMesh::Upload(const Mesh& mesh) {
     if (!vao) {
         glGenVertexArrays(1, &vao);

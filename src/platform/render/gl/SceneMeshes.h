@@ -3,11 +3,13 @@
 #include <GLES3/gl3.h>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/gl/SkyDrawer.h"
 
 // The scene's meshes as the GL backend holds them, and the per-copy data its program draws them by.
 namespace engine::gl {
@@ -26,8 +28,6 @@ struct Instance {
     // vertex's cost).
     float swayOffset[2];
     float sway;
-
-    Vector3 position() const { return {modelRows[3], modelRows[7], modelRows[11]}; }
 };
 static_assert(offsetof(Instance, swayOffset) == offsetof(Instance, emission) + 2 * sizeof(float),
               "emission, variation and the sway offset are fetched as one attribute");
@@ -57,10 +57,16 @@ struct GpuMesh {
     GLuint ground = 0;
     std::size_t groundKey = 0;
     glm::vec4 groundArea{0};
+    // A terrain's lowest and highest height, in the mesh's units; set when it is built.
+    float lowest = 0, highest = 0;
 
     void Upload(const Mesh& mesh);
     void Release();
 };
+
+/// The world's part a terrain of `size` (x, z) covers, placed by `model`; none for one turned away from
+/// the world's axes.
+std::optional<GroundCover> CoverOf(Vector3 size, const Matrix4x4& model, const GpuMesh& terrain);
 
 /// The six planes of the view volume, facing in: a shape wholly outside one is not drawn, sparing
 /// its vertices and the rasteriser's setup of its triangles.
