@@ -103,6 +103,18 @@ Mesh Sphere(Vector3 size, int segments, int rings) {
     return Revolve(profile, normals, segments, size);
 }
 
+Mesh HalfSphere(Vector3 size, int segments, int bands) {
+    bands = std::max(bands, 1);
+    std::vector<Vector2> profile, normals;
+    for (int b = 0; b <= bands; ++b) {
+        float phi = 0.5f * Math::kPi * static_cast<float>(b) / static_cast<float>(bands);
+        Vector2 p(0.5f * std::cos(phi), 0.5f * std::sin(phi));
+        profile.push_back(p);
+        normals.push_back(p * 2.0f);
+    }
+    return Revolve(profile, normals, segments, size);
+}
+
 Mesh Capsule(Vector3 size, int segments, int rings) {
     // Hemispheres of the radius at both ends of a cylinder; total height size.y.
     float radius = 0.5f;

@@ -22,6 +22,8 @@ namespace MeshBuilder {
 
 Mesh Box(Vector3 size);
 Mesh Sphere(Vector3 size, int segments = 16, int rings = 10);
+/// The sphere's upper half (y >= 0), open at its rim: `bands` rings of quads from the rim to the pole.
+Mesh HalfSphere(Vector3 size, int segments = 16, int bands = 5);
 Mesh Capsule(Vector3 size, int segments = 16, int rings = 8);
 Mesh Cylinder(Vector3 size, int segments = 16);
 Mesh Cone(Vector3 size, int segments = 16);

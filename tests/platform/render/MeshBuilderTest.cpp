@@ -55,6 +55,7 @@ TEST(MeshBuilder, PrimitiveShapesSpanTheirSizeWithUnitNormals) {
     const Vector3 size(2, 3, 4);
     ExpectWellFormed(MeshBuilder::Box(size), size);
     ExpectWellFormed(MeshBuilder::Sphere(size), size);
+    ExpectWellFormed(MeshBuilder::HalfSphere(size), Vector3(2, 1.5f, 4));
     ExpectWellFormed(MeshBuilder::Cylinder(size), size);
     ExpectWellFormed(MeshBuilder::Cone(size), size);
     ExpectWellFormed(MeshBuilder::Plane(size), Vector3(2, 0, 4));
@@ -163,5 +164,33 @@ TEST(MeshBuilder, ClosedShapesAreWholeWithoutEmptyTriangles) {
             ++made[{key(i), std::make_tuple(std::lround(n.x), std::lround(n.y), std::lround(n.z))}];
         }
         EXPECT_EQ(made.size(), m.positions.size()) << c.name << ": a vertex made twice";
+    }
+}
+
+// The half sphere facing the eye is whole but for its rim: every inner edge is met once each way, the
+// rim's edges (on y = 0) once, and every face turns outwards.
+TEST(MeshBuilder, AHalfSphereIsOpenOnlyAtItsRim) {
+    for (int bands : {1, 2, 5}) {
+        SCOPED_TRACE(bands);
+        const Mesh m = MeshBuilder::HalfSphere(Vector3(2, 3, 4), 8, bands);
+        std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+        for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+            Vector3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                    c = m.positions[m.indices[t + 2]];
+            EXPECT_GT(glm::dot(glm::cross(b - a, c - a), a + b + c), 0.0f) << "triangle " << t / 3;
+            for (int k = 0; k < 3; ++k)
+                ++edges[{m.indices[t + k], m.indices[t + (k + 1) % 3]}];
+        }
+        int rim = 0, unmatched = 0;
+        for (const auto& [edge, count] : edges) {
+            const bool onRim = m.positions[edge.first].y == 0 && m.positions[edge.second].y == 0;
+            const bool reversed = edges.count({edge.second, edge.first}) > 0;
+            if (onRim && count == 1 && !reversed)
+                ++rim;
+            else if (count != 1 || !reversed)
+                ++unmatched;
+        }
+        EXPECT_EQ(rim, 8);
+        EXPECT_EQ(unmatched, 0);
     }
 }

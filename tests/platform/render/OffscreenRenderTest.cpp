@@ -236,10 +236,11 @@ TEST(OffscreenRender, RenderersSharingAMeshKeepTheirOwnPlaceAndColour) {
 
 // A stretched sphere is lit by its surface's own facing, however its scale is stretched, mirrored or
 // turned: near its end the surface faces the light (along the view) far more than the unit sphere's
-// normals stretched with the shape, or left unstretched, would say.
+// normals stretched with the shape, or left unstretched, would say. Large on the screen, so drawn at
+// full detail: coarser meshes stray further from the true surface between their vertices.
 TEST(OffscreenRender, StretchedShapesAreLitByTheirSurfacesFacing) {
     TestWorld world;
-    auto surface = OffscreenSurface::Create(160, 120);
+    auto surface = OffscreenSurface::Create(320, 240);
     ASSERT_NE(surface, nullptr);
     surface->Bind();
     struct Case {
@@ -261,12 +262,12 @@ TEST(OffscreenRender, StretchedShapesAreLitByTheirSurfacesFacing) {
                                           Material::Create("grey", {0.5f, 0.5f, 0.5f, 1}));
         CameraView view;
         view.position = {0, 0, 0};
-        renderer.DrawScene(view, 160, 120);
-        Picture picture = renderer.ReadPixels(160, 120);
+        renderer.DrawScene(view, 320, 240);
+        Picture picture = renderer.ReadPixels(320, 240);
         // The surface 1.8 to either side of the centre (of 2) faces the view by n.z = 0.89: lit
         // 0.5 (0.45 + 0.6 n.z); the unit sphere's normals give 0.36 there, stretched ones 0.26.
-        for (int column : {48, 112})
-            EXPECT_NEAR(picture.At(column, 60).r, 0.49f, 0.04f) << "column " << column;
+        for (int column : {96, 224})
+            EXPECT_NEAR(picture.At(column, 120).r, 0.49f, 0.04f) << "column " << column;
         DestroyImmediate(shape);
     }
 }
@@ -566,4 +567,73 @@ TEST(OffscreenRender, TheSkyLeavesOutOnlyWhatTheGroundCovers) {
                 EXPECT_GT(*std::min_element(floors.begin(), floors.end()), -0.6f);
             }
         }
+}
+
+// A sphere is drawn as the half of it facing the eye: from every side, near or far (each level of
+// detail), stretched, turned or swaying, a box at its centre stays hidden (the half turned away would
+// show it), and every pixel whose ray passes well inside the shape is covered (no side left open).
+TEST(OffscreenRender, ASphereHidesItsInsideFromEverySide) {
+    TestWorld world;
+    constexpr int kWidth = 160, kHeight = 120;
+    auto surface = OffscreenSurface::Create(kWidth, kHeight);
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    struct Case {
+        const char* name;
+        Vector3 size;
+        Vector3 euler;
+        float sway;
+    } shapes[] = {
+        {"round", Vector3(2), {0, 0, 0}, 0},
+        {"stretched and turned", {3, 1.2f, 2}, {20, 35, 10}, 0},
+        {"swaying", {2, 1.6f, 2}, {0, 0, 0}, 3},
+    };
+    // Eyes around the shape, from just outside it to far enough for a few pixels.
+    const Vector3 eyes[] = {{0, 0, -3}, {0, 0, -9}, {6, 1, 0},    {-2, 4, 2},
+                            {0, -3, 1}, {2, 2, 40}, {0, 1, -110}, {1.5f, 0.5f, -1.8f}};
+    Renderer renderer;
+    renderer.lightDirection = {0, 0, 1};
+    for (const Case& c : shapes) {
+        auto* shape = GameObject::Create("sphere");
+        shape->transform().SetPositionAndRotation({0, 0, 0}, Math::Euler(c.euler.x, c.euler.y, c.euler.z));
+        auto grey = Material::Create("grey", {0.5f, 0.5f, 0.5f, 1});
+        grey->sway = c.sway;
+        shape->AddComponent<MeshRenderer>(MeshShape::Sphere, c.size, grey);
+        auto* core = GameObject::Create("core");
+        core->AddComponent<MeshRenderer>(MeshShape::Box, Vector3(0.3f),
+                                         Material::Create("red", {1, 0, 0, 1}, 1));
+        const Matrix4x4 toUnit = glm::inverse(Math::TRS({0, 0, 0}, shape->transform().rotation(), c.size));
+        for (Vector3 eye : eyes) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << ", eye at " << eye.x << " " << eye.y << " " << eye.z);
+            CameraView view;
+            view.position = eye;
+            view.rotation = Math::LookRotation(
+                -eye, std::abs(eye.y) > 0.9f * glm::length(eye) ? Vector3(1, 0, 0) : Vector3(0, 1, 0));
+            view.fieldOfView = 40;
+            renderer.DrawScene(view, kWidth, kHeight);
+            const Picture picture = renderer.ReadPixels(kWidth, kHeight);
+            const Matrix4x4 toWorld = glm::inverse(view.ViewProjection(static_cast<float>(kWidth) / kHeight));
+            int shown = 0, open = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    Color pixel = picture.At(x, y);
+                    if (Reddish(pixel)) ++shown;
+                    // The ray through the pixel's centre, in the unit sphere's space (radius 0.5).
+                    Vector2 ndc((x + 0.5f) / kWidth * 2 - 1, 1 - (y + 0.5f) / kHeight * 2);
+                    Vector4 far = toWorld * Vector4(ndc, 1, 1);
+                    Vector3 from(toUnit * Vector4(eye, 1)), to(toUnit * (far / far.w));
+                    Vector3 along = Math::Normalized(to - from);
+                    float miss = glm::length(glm::cross(along, -from));
+                    bool grey = std::abs(pixel.r - pixel.g) < 0.05f && std::abs(pixel.g - pixel.b) < 0.05f &&
+                                pixel.r > 0.1f;
+                    // Swaying leans the shape a little: its core stays covered.
+                    if (miss < (c.sway > 0 ? 0.3f : 0.4f) && !grey && !Reddish(pixel)) ++open;
+                }
+            EXPECT_EQ(shown, 0) << "the inside shows";
+            EXPECT_EQ(open, 0) << "pixels left open over the shape";
+        }
+        DestroyImmediate(shape);
+        DestroyImmediate(core);
+    }
 }

@@ -65,12 +65,17 @@ enum Detail { kFull = 0, kLarge = 1, kMedium = 2, kSmall = 3, kLow = 4, kTiny = 
 constexpr float kLargeDetailPixels = 40, kMediumDetailPixels = 24, kSmallDetailPixels = 14,
                 kLowDetailPixels = 8, kTinyDetailPixels = 3.4f;
 
+// Below full detail a sphere's rings step about the angle its segments do: finer rings would round
+// its outline no closer than the segments let it. A few pixels across, fewer rings only: fewer
+// segments would thin a limb seen along a face.
+constexpr int kSegments[] = {16, 13, 10, 8, 6, 6}, kSphereRings[] = {10, 6, 5, 4, 3, 2},
+              kCapRings[] = {8, 4, 4, 3, 2, 1};
+// A sphere is drawn as its half facing the eye, whose rim is the outline: the back half would cost
+// the rasteriser's setup, on one thread, as much again to find nothing to draw. Its bands step from
+// the eye about the angle the whole sphere's rings step round it.
+constexpr int kHalfSphereBands[] = {5, 3, 2, 2, 1, 1};
+
 Mesh BuildShape(const MeshRenderer& r, int detail) {
-    // Below full detail a sphere's rings step about the angle its segments do: finer rings would
-    // round its outline no closer than the segments let it.
-    // A few pixels across, fewer rings only: fewer segments would thin a limb seen along a face.
-    static constexpr int kSegments[] = {16, 13, 10, 8, 6, 6}, kSphereRings[] = {10, 6, 5, 4, 3, 2},
-                         kCapRings[] = {8, 4, 4, 3, 2, 1};
     const int segments = kSegments[detail];
     switch (r.shape) {
         case MeshShape::Box:
@@ -164,6 +169,7 @@ struct Renderer::Impl {
     GLuint skyVao = 0, skyVbo = 0;
     // By shape and detail: looked up for every renderer in every frame.
     GpuMesh unitMeshes[kShapes][kDetails];
+    GpuMesh halfSpheres[kDetails];
     // Capsules (by proportions) and terrains (by renderer) have their own meshes.
     std::map<std::tuple<int, float, float, float>, GpuMesh> capsules;
     struct Terrain {
@@ -176,6 +182,13 @@ struct Renderer::Impl {
     GpuMesh lines;
     std::unique_ptr<ParticleDrawer> particles;
     std::unique_ptr<SkyDrawer> sky;
+
+    GpuMesh& HalfSphereFor(int detail) {
+        GpuMesh& mesh = halfSpheres[detail];
+        if (!mesh.vao)
+            mesh.Upload(MeshBuilder::HalfSphere(Vector3(1), kSegments[detail], kHalfSphereBands[detail]));
+        return mesh;
+    }
 
     GpuMesh& MeshFor(const MeshRenderer& r, int detail) {
         if (!Curved(r.shape)) detail = kFull;
@@ -260,6 +273,8 @@ Renderer::~Renderer() {
     for (auto& shape : d.unitMeshes)
         for (GpuMesh& mesh : shape)
             mesh.Release();
+    for (GpuMesh& mesh : d.halfSpheres)
+        mesh.Release();
     for (auto& [key, mesh] : d.capsules)
         mesh.Release();
     for (auto& [id, terrain] : d.terrains)
@@ -408,13 +423,28 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
                      : pixels < kMediumDetailPixels ? kMedium
                      : pixels < kLargeDetailPixels  ? kLarge
                                                     : kFull;
-        GpuMesh& mesh = d.MeshFor(r, detail);
+        GpuMesh* mesh = &d.MeshFor(r, detail);
         if (r.shape == MeshShape::Terrain) {
-            bakeGround(r, model, mesh);
-            if (&into == &d.solid && !ground) ground = gl::CoverOf(r.size, model, mesh);
+            bakeGround(r, model, *mesh);
+            if (&into == &d.solid && !ground) ground = gl::CoverOf(r.size, model, *mesh);
         }
-        const Instance instance = MakeInstance(model, *r.material, wrappedTime);
-        into.push_back({&mesh, ProgramFor(mesh, instance), Mirrored(instance), r.shape, depth,
+        Instance instance = MakeInstance(model, *r.material, wrappedTime);
+        if (r.shape == MeshShape::Sphere) {
+            // Swaying moves a sphere's points by their height over its foot: a shear, folded into its
+            // model, so the half facing the eye is found for the shape as drawn.
+            Matrix4x4 shown = model;
+            const Vector4 lean(instance.swayOffset[0], 0, instance.swayOffset[1], 0);
+            shown[1] += lean;
+            shown[3] += 0.5f * lean;
+            if (const std::optional<Matrix4x4> half = gl::FacingHalf(shown, view.position)) {
+                shown = *half;
+                mesh = &d.HalfSphereFor(detail);
+            }
+            instance = MakeInstance(shown, *r.material, wrappedTime);
+            instance.sway = 0;
+            instance.swayOffset[0] = instance.swayOffset[1] = 0;
+        }
+        into.push_back({mesh, ProgramFor(*mesh, instance), Mirrored(instance), r.shape, depth,
                         static_cast<std::uint32_t>(d.staged.size())});
         d.staged.push_back(instance);
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace engine::gl {
@@ -27,6 +28,25 @@ Instance MakeInstance(const Matrix4x4& model, const Material& material, float ti
         i.swayOffset[1] = bend * 0.5f * std::sin(phase * 1.3f + 1.0f);
     }
     return i;
+}
+
+std::optional<Matrix4x4> FacingHalf(const Matrix4x4& model, Vector3 eye) {
+    const Vector3 local(glm::inverse(model) * Vector4(eye, 1));
+    const float distance = glm::length(local);
+    // The unit sphere's radius is 0.5. Seen from nearer, the outline's rim comes near the eye and
+    // clipping by the near plane could show the missing half.
+    if (!(distance > 0.6f)) return std::nullopt;
+    const Vector3 pole = local / distance;
+    // The turn that takes +y to the pole about their common perpendicular (Rodrigues' formula).
+    glm::mat3 turn(1.0f);
+    if (pole.y < -0.9999f) {
+        turn = glm::mat3(1, 0, 0, 0, -1, 0, 0, 0, -1);
+    } else {
+        const Vector3 axis(pole.z, 0, -pole.x);  // (0, 1, 0) x pole
+        const glm::mat3 cross(0, axis.z, -axis.y, -axis.z, 0, axis.x, axis.y, -axis.x, 0);
+        turn += cross + cross * cross * (1 / (1 + pole.y));
+    }
+    return model * Matrix4x4(turn);
 }
 
 bool Mirrored(const Instance& i) {

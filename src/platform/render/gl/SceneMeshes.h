@@ -35,6 +35,11 @@ static_assert(offsetof(Instance, swayOffset) == offsetof(Instance, emission) + 2
 /// `time`: the scene's clock, wrapped as the shaders see it.
 Instance MakeInstance(const Matrix4x4& model, const Material& material, float time);
 
+/// The model that draws the half sphere facing `eye` for the unit sphere `model` draws (any affine
+/// model: a stretched sphere's outline is still the rim of the half facing the eye in its own
+/// space); nothing when the eye is so near that more may show.
+std::optional<Matrix4x4> FacingHalf(const Matrix4x4& model, Vector3 eye);
+
 /// A mirroring model matrix turns the winding of the mesh's faces.
 bool Mirrored(const Instance& i);
 
