@@ -185,8 +185,11 @@ struct Renderer::Impl {
 
     GpuMesh& HalfSphereFor(int detail) {
         GpuMesh& mesh = halfSpheres[detail];
-        if (!mesh.vao)
+        if (!mesh.vao) {
             mesh.Upload(MeshBuilder::HalfSphere(Vector3(1), kSegments[detail], kHalfSphereBands[detail]));
+            // Open, but only its faces towards the eye can show: culling the others loses nothing.
+            mesh.closed = true;
+        }
         return mesh;
     }
 
