@@ -104,15 +104,53 @@ Mesh Sphere(Vector3 size, int segments, int rings) {
 }
 
 Mesh HalfSphere(Vector3 size, int segments, int bands) {
+    segments = std::max(segments, 3);
     bands = std::max(bands, 1);
-    std::vector<Vector2> profile, normals;
+    Mesh m;
+    // Each ring has vertices in step with its circumference, so the triangles are about alike in
+    // size: towards the pole, where the surface turns little across the screen, fewer do as well.
+    // The rim keeps them all: it is the outline.
+    std::vector<std::uint32_t> start, count;
     for (int b = 0; b <= bands; ++b) {
-        float phi = 0.5f * Math::kPi * static_cast<float>(b) / static_cast<float>(bands);
-        Vector2 p(0.5f * std::cos(phi), 0.5f * std::sin(phi));
-        profile.push_back(p);
-        normals.push_back(p * 2.0f);
+        const float polar = 0.5f * Math::kPi * static_cast<float>(b) / static_cast<float>(bands);
+        const int n =
+            b == 0 ? 1
+            : b == bands
+                ? segments
+                : std::max(3, static_cast<int>(std::lround(static_cast<float>(segments) * std::sin(polar))));
+        start.push_back(static_cast<std::uint32_t>(m.positions.size()));
+        count.push_back(static_cast<std::uint32_t>(n));
+        // The rim lies exactly in the plane y = 0.
+        const float across = b == bands ? 1.0f : std::sin(polar), up = b == bands ? 0.0f : std::cos(polar);
+        for (int k = 0; k < n; ++k) {
+            const float a = 2.0f * Math::kPi * static_cast<float>(k) / static_cast<float>(n);
+            const Vector3 unit(across * std::cos(a), up, across * std::sin(a));
+            m.positions.push_back(0.5f * unit * size);
+            // Normals follow the inverse scale so they stay perpendicular on stretched shapes.
+            m.normals.push_back(Math::Normalized(unit / size));
+        }
     }
-    return Revolve(profile, normals, segments, size);
+    // Each ring is joined to the one inside it by walking both round together, stepping on the one
+    // whose next vertex comes first.
+    for (std::size_t b = 1; b < start.size(); ++b) {
+        const std::uint32_t inner = count[b - 1], outer = count[b];
+        auto in = [&](std::uint32_t i) { return start[b - 1] + i % inner; };
+        auto out = [&](std::uint32_t j) { return start[b] + j % outer; };
+        for (std::uint32_t i = 0, j = 0; i < inner || j < outer;) {
+            const bool stepOuter = inner == 1 || i == inner ||
+                                   (j < outer && static_cast<std::uint64_t>(j + 1) * inner <=
+                                                     static_cast<std::uint64_t>(i + 1) * outer);
+            if (stepOuter) {
+                m.indices.insert(m.indices.end(), {out(j), in(i), out(j + 1)});
+                ++j;
+            } else {
+                m.indices.insert(m.indices.end(), {out(j), in(i), in(i + 1)});
+                ++i;
+            }
+            if (inner == 1 && j == outer) break;
+        }
+    }
+    return m;
 }
 
 Mesh Capsule(Vector3 size, int segments, int rings) {
