@@ -68,10 +68,6 @@ void PointInstances(std::size_t first) {
     glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
     // Emission, variation and the sway offset.
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
-    for (GLuint loc = 2; loc <= 6; ++loc) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribDivisor(loc, 1);
-    }
 }
 
 std::size_t AppendLineStrip(Mesh& strip, const std::vector<Vector3>& points, float startWidth, float endWidth,
@@ -135,6 +131,12 @@ void GpuMesh::Upload(const Mesh& mesh) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                           reinterpret_cast<const void*>(3 * sizeof(float)));
+    // The instance attributes, pointed at each draw's first copy by PointInstances: enabled once
+    // here, as the vertex array keeps it, rather than by ten more calls a draw.
+    for (GLuint loc = 2; loc <= 6; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
     glBindVertexArray(0);
     indexCount = static_cast<GLsizei>(mesh.indices.size());
 }

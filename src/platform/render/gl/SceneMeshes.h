@@ -43,7 +43,8 @@ std::optional<Matrix4x4> FacingHalf(const Matrix4x4& model, Vector3 eye);
 /// A mirroring model matrix turns the winding of the mesh's faces.
 bool Mirrored(const Instance& i);
 
-/// Points the bound vertex array's instance attributes at instance `first` of the bound buffer.
+/// Points the bound vertex array's instance attributes (a GpuMesh's, which enables them) at instance
+/// `first` of the bound buffer.
 void PointInstances(std::size_t first);
 
 /// Appends to `strip` a strip through `points` (two or more), turned to face `eye`, its width going
