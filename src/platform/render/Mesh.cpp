@@ -177,6 +177,7 @@ Mesh Capsule(Vector3 size, int segments, int rings) {
 
 Mesh Cylinder(Vector3 size, int segments) {
     Mesh m = Revolve({{0.5f, -0.5f}, {0.5f, 0.5f}}, {{1, 0}, {1, 0}}, segments, size);
+    m.capsFrom = m.indices.size();
     AddDisc(m, 0.5f * size.y, 0.5f * size.x, 0.5f * size.z, std::max(segments, 3), true);
     AddDisc(m, -0.5f * size.y, 0.5f * size.x, 0.5f * size.z, std::max(segments, 3), false);
     return m;
@@ -186,6 +187,7 @@ Mesh Cone(Vector3 size, int segments) {
     // Apex up; the side normal leans outwards by the slope.
     Vector2 slope = glm::normalize(Vector2(1.0f, 0.5f));
     Mesh m = Revolve({{0.5f, -0.5f}, {0.0f, 0.5f}}, {slope, slope}, segments, size);
+    m.capsFrom = m.indices.size();
     AddDisc(m, -0.5f * size.y, 0.5f * size.x, 0.5f * size.z, std::max(segments, 3), false);
     return m;
 }

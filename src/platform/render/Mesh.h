@@ -12,6 +12,9 @@ struct Mesh {
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;
     std::vector<std::uint32_t> indices;
+    /// A cylinder's or cone's side comes first, then each cap's triangles (a cylinder's top before its
+    /// bottom): where the caps start, or 0 for shapes without.
+    std::size_t capsFrom = 0;
 
     std::size_t triangleCount() const { return indices.size() / 3; }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/core/Prefab.h"
 #include "platform/render/LineRenderer.h"
@@ -569,24 +570,40 @@ TEST(OffscreenRender, TheSkyLeavesOutOnlyWhatTheGroundCovers) {
         }
 }
 
-// A sphere is drawn as the half of it facing the eye: from every side, near or far (each level of
-// detail), stretched, turned or swaying, a box at its centre stays hidden (the half turned away would
-// show it), and every pixel whose ray passes well inside the shape is covered (no side left open).
-TEST(OffscreenRender, ASphereHidesItsInsideFromEverySide) {
+// Spheres are drawn as the half facing the eye, cones and cylinders without the caps facing away:
+// from every side, near or far (each level of detail), stretched, turned or swaying, a box at the
+// centre stays hidden (a half turned the wrong way would show it), and every pixel whose ray passes
+// through the shape shrunk a little is covered (no side or cap left open).
+TEST(OffscreenRender, ClosedShapesHideTheirInsideFromEverySide) {
     TestWorld world;
     constexpr int kWidth = 160, kHeight = 120;
     auto surface = OffscreenSurface::Create(kWidth, kHeight);
     ASSERT_NE(surface, nullptr);
     surface->Bind();
+    // Whether a point of the unit shape's space (extent -0.5 to 0.5) lies within `shrink` of it.
+    auto sphere = [](Vector3 p, float shrink) { return glm::length(p) < 0.5f * shrink; };
+    auto cylinder = [](Vector3 p, float shrink) {
+        return std::abs(p.y) < 0.5f * shrink && glm::length(Vector2(p.x, p.z)) < 0.5f * shrink;
+    };
+    auto cone = [](Vector3 p, float shrink) {
+        float y = p.y / shrink;
+        return std::abs(y) < 0.5f && glm::length(Vector2(p.x, p.z)) / shrink < 0.5f * (0.5f - y);
+    };
     struct Case {
         const char* name;
+        MeshShape shape;
+        std::function<bool(Vector3, float)> inside;
         Vector3 size;
         Vector3 euler;
         float sway;
     } shapes[] = {
-        {"round", Vector3(2), {0, 0, 0}, 0},
-        {"stretched and turned", {3, 1.2f, 2}, {20, 35, 10}, 0},
-        {"swaying", {2, 1.6f, 2}, {0, 0, 0}, 3},
+        {"round sphere", MeshShape::Sphere, sphere, Vector3(2), {0, 0, 0}, 0},
+        {"stretched and turned sphere", MeshShape::Sphere, sphere, {3, 1.2f, 2}, {20, 35, 10}, 0},
+        {"swaying sphere", MeshShape::Sphere, sphere, {2, 1.6f, 2}, {0, 0, 0}, 3},
+        {"cylinder", MeshShape::Cylinder, cylinder, {1.5f, 2, 1.5f}, {0, 0, 0}, 0},
+        {"turned cylinder", MeshShape::Cylinder, cylinder, {2, 1.5f, 1.2f}, {70, 20, 0}, 0},
+        {"swaying cone", MeshShape::Cone, cone, {2, 2, 2}, {0, 0, 0}, 2},
+        {"turned cone", MeshShape::Cone, cone, {2, 2.5f, 1.6f}, {150, 0, 30}, 0},
     };
     // Eyes around the shape, from just outside it to far enough for a few pixels.
     const Vector3 eyes[] = {{0, 0, -3}, {0, 0, -9}, {6, 1, 0},    {-2, 4, 2},
@@ -594,15 +611,17 @@ TEST(OffscreenRender, ASphereHidesItsInsideFromEverySide) {
     Renderer renderer;
     renderer.lightDirection = {0, 0, 1};
     for (const Case& c : shapes) {
-        auto* shape = GameObject::Create("sphere");
+        auto* shape = GameObject::Create("shape");
         shape->transform().SetPositionAndRotation({0, 0, 0}, Math::Euler(c.euler.x, c.euler.y, c.euler.z));
         auto grey = Material::Create("grey", {0.5f, 0.5f, 0.5f, 1});
         grey->sway = c.sway;
-        shape->AddComponent<MeshRenderer>(MeshShape::Sphere, c.size, grey);
+        shape->AddComponent<MeshRenderer>(c.shape, c.size, grey);
         auto* core = GameObject::Create("core");
-        core->AddComponent<MeshRenderer>(MeshShape::Box, Vector3(0.3f),
+        core->AddComponent<MeshRenderer>(MeshShape::Box, Vector3(0.2f),
                                          Material::Create("red", {1, 0, 0, 1}, 1));
         const Matrix4x4 toUnit = glm::inverse(Math::TRS({0, 0, 0}, shape->transform().rotation(), c.size));
+        // Swaying leans the shape a little: its core stays covered.
+        const float shrink = c.sway > 0 ? 0.6f : 0.8f;
         for (Vector3 eye : eyes) {
             SCOPED_TRACE(testing::Message()
                          << c.name << ", eye at " << eye.x << " " << eye.y << " " << eye.z);
@@ -614,21 +633,23 @@ TEST(OffscreenRender, ASphereHidesItsInsideFromEverySide) {
             renderer.DrawScene(view, kWidth, kHeight);
             const Picture picture = renderer.ReadPixels(kWidth, kHeight);
             const Matrix4x4 toWorld = glm::inverse(view.ViewProjection(static_cast<float>(kWidth) / kHeight));
+            const Vector3 from(toUnit * Vector4(eye, 1));
             int shown = 0, open = 0;
             for (int y = 0; y < kHeight; ++y)
                 for (int x = 0; x < kWidth; ++x) {
                     Color pixel = picture.At(x, y);
                     if (Reddish(pixel)) ++shown;
-                    // The ray through the pixel's centre, in the unit sphere's space (radius 0.5).
+                    // The ray through the pixel's centre, in the unit shape's space, marched across it.
                     Vector2 ndc((x + 0.5f) / kWidth * 2 - 1, 1 - (y + 0.5f) / kHeight * 2);
                     Vector4 far = toWorld * Vector4(ndc, 1, 1);
-                    Vector3 from(toUnit * Vector4(eye, 1)), to(toUnit * (far / far.w));
-                    Vector3 along = Math::Normalized(to - from);
-                    float miss = glm::length(glm::cross(along, -from));
+                    Vector3 along = Math::Normalized(Vector3(toUnit * (far / far.w)) - from);
+                    const float middle = glm::dot(-from, along);
+                    bool hits = false;
+                    for (int k = -40; k <= 40 && !hits; ++k)
+                        hits = c.inside(from + along * (middle + 0.02f * static_cast<float>(k)), shrink);
                     bool grey = std::abs(pixel.r - pixel.g) < 0.05f && std::abs(pixel.g - pixel.b) < 0.05f &&
                                 pixel.r > 0.1f;
-                    // Swaying leans the shape a little: its core stays covered.
-                    if (miss < (c.sway > 0 ? 0.3f : 0.4f) && !grey && !Reddish(pixel)) ++open;
+                    if (hits && !grey && !Reddish(pixel)) ++open;
                 }
             EXPECT_EQ(shown, 0) << "the inside shows";
             EXPECT_EQ(open, 0) << "pixels left open over the shape";

@@ -170,6 +170,9 @@ struct Renderer::Impl {
     // By shape and detail: looked up for every renderer in every frame.
     GpuMesh unitMeshes[kShapes][kDetails];
     GpuMesh halfSpheres[kDetails];
+    // Views of the unit meshes above (their buffers, fewer indices): a cone's side, a cylinder's side
+    // and its side with its top. Released with the meshes they view.
+    GpuMesh withoutCaps[kShapes][kDetails][2];
     // Capsules (by proportions) and terrains (by renderer) have their own meshes.
     std::map<std::tuple<int, float, float, float>, GpuMesh> capsules;
     struct Terrain {
@@ -182,6 +185,18 @@ struct Renderer::Impl {
     GpuMesh lines;
     std::unique_ptr<ParticleDrawer> particles;
     std::unique_ptr<SkyDrawer> sky;
+
+    // A cone's or cylinder's mesh without the caps the eye cannot see: a cap faces away from an eye
+    // on the inner side of its plane, and the rasteriser's setup would cull it only after its
+    // calling thread has paid for it. `eyeUp` is the eye's height in the shape's unit space (its caps
+    // at -0.5 and 0.5).
+    GpuMesh& WithoutHiddenCaps(const MeshRenderer& r, int detail, float eyeUp) {
+        GpuMesh& whole = MeshFor(r, detail);
+        if (eyeUp < -0.5f || (r.shape != MeshShape::Cone && r.shape != MeshShape::Cylinder)) return whole;
+        GpuMesh* views = withoutCaps[static_cast<int>(r.shape)][detail];
+        if (!views[0].vao) return whole;
+        return r.shape == MeshShape::Cylinder && eyeUp > 0.5f ? views[1] : views[0];
+    }
 
     GpuMesh& HalfSphereFor(int detail) {
         GpuMesh& mesh = halfSpheres[detail];
@@ -198,8 +213,18 @@ struct Renderer::Impl {
         if (ScalesWithModel(r.shape)) {
             GpuMesh& mesh = unitMeshes[static_cast<int>(r.shape)][detail];
             if (!mesh.vao) {
-                mesh.Upload(BuildShape(r, detail));
+                const Mesh built = BuildShape(r, detail);
+                mesh.Upload(built);
                 mesh.closed = r.shape != MeshShape::Plane && r.shape != MeshShape::Disc;
+                if (built.capsFrom > 0) {
+                    // The same buffers, drawn up to the side's end or the top cap's (a cylinder's two
+                    // caps are alike).
+                    GpuMesh* views = withoutCaps[static_cast<int>(r.shape)][detail];
+                    views[0] = views[1] = mesh;
+                    views[0].indexCount = static_cast<GLsizei>(built.capsFrom);
+                    views[1].indexCount =
+                        static_cast<GLsizei>(built.capsFrom + (built.indices.size() - built.capsFrom) / 2);
+                }
             }
             return mesh;
         }
@@ -432,20 +457,25 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
             if (&into == &d.solid && !ground) ground = gl::CoverOf(r.size, model, *mesh);
         }
         Instance instance = MakeInstance(model, *r.material, wrappedTime);
-        if (r.shape == MeshShape::Sphere) {
-            // Swaying moves a sphere's points by their height over its foot: a shear, folded into its
-            // model, so the half facing the eye is found for the shape as drawn.
+        if (r.shape == MeshShape::Sphere || r.shape == MeshShape::Cone || r.shape == MeshShape::Cylinder) {
+            // Swaying moves these shapes' points by their height over the foot: a shear, so what of
+            // them faces the eye is found for the shape as drawn.
             Matrix4x4 shown = model;
             const Vector4 lean(instance.swayOffset[0], 0, instance.swayOffset[1], 0);
             shown[1] += lean;
             shown[3] += 0.5f * lean;
-            if (const std::optional<Matrix4x4> half = gl::FacingHalf(shown, view.position)) {
-                shown = *half;
-                mesh = &d.HalfSphereFor(detail);
+            if (r.shape != MeshShape::Sphere) {
+                mesh = &d.WithoutHiddenCaps(r, detail, (glm::inverse(shown) * Vector4(view.position, 1)).y);
+            } else {
+                // A sphere's shear is folded into its model, which then turns the half facing the eye.
+                if (const std::optional<Matrix4x4> half = gl::FacingHalf(shown, view.position)) {
+                    shown = *half;
+                    mesh = &d.HalfSphereFor(detail);
+                }
+                instance = MakeInstance(shown, *r.material, wrappedTime);
+                instance.sway = 0;
+                instance.swayOffset[0] = instance.swayOffset[1] = 0;
             }
-            instance = MakeInstance(shown, *r.material, wrappedTime);
-            instance.sway = 0;
-            instance.swayOffset[0] = instance.swayOffset[1] = 0;
         }
         into.push_back({mesh, ProgramFor(*mesh, instance), Mirrored(instance), r.shape, depth,
                         static_cast<std::uint32_t>(d.staged.size())});
@@ -455,7 +485,9 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     for (const MeshRenderer* r : opaque)
         stage(*r, d.solid);
     // The ground goes last: most of it lies behind the props, whose pixels it then skips.
-    auto groupOf = [](const Drawn& a) { return std::make_tuple(a.build, a.mesh->vao, a.mirrored); };
+    auto groupOf = [](const Drawn& a) {
+        return std::make_tuple(a.build, a.mesh->vao, a.mesh->indexCount, a.mirrored);
+    };
     auto byBuildAndMesh = [&](const Drawn& a, const Drawn& b) { return groupOf(a) < groupOf(b); };
     // Within one draw, nearer copies first: the rasteriser's depth test then spares the pixels they
     // hide of the copies behind (a tree's crown is a cluster of one sphere).
