@@ -604,15 +604,17 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         d.sky->Draw(*look, view, vp, time, ground ? &*ground : nullptr);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, d.sky->NoiseTexture(look->seed));
+    } else {
+        glUseProgram(d.skyProgram);
+        glUniform4f(d.uSkyTop, skyTop.r, skyTop.g, skyTop.b, 1);
+        glUniform4f(d.uSkyHorizon, skyHorizon.r, skyHorizon.g, skyHorizon.b, 1);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(d.skyVao);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDepthMask(GL_TRUE);
     }
-    glUseProgram(d.skyProgram);
-    glUniform4f(d.uSkyTop, skyTop.r, skyTop.g, skyTop.b, 1);
-    glUniform4f(d.uSkyHorizon, skyHorizon.r, skyHorizon.g, skyHorizon.b, 1);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(d.skyVao);
-    if (!look) glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDepthMask(GL_TRUE);
-    glUseProgram(current = d.programs[0]);
+    // A sky's program is current now: the next draw of the scene's sets its own.
+    current = 0;
 
     if (!d.shown.empty()) {
         glEnable(GL_BLEND);
