@@ -445,9 +445,10 @@ TEST(OffscreenRender, ABakedTerrainLooksAsItsGroundShadedPixelByPixel) {
 }
 
 // A view turned upside down about its axis sees every ray of the upright one, mirrored, and is drawn
-// in one pass with the hills everywhere: the upright view, drawn without them where the sky is clear
-// of every hill, must show the same sky and hills.
-TEST(OffscreenRender, TheSkyAboveTheHillsIsTheSkyTheHillsWouldLeave) {
+// in one pass with the hills and the sky everywhere: the upright view, drawn without the hills where
+// the sky is clear of every hill and with the nearest hills alone under their lowest ridge, must show
+// the same sky and hills, looking up, level or down.
+TEST(OffscreenRender, TheSkyDrawnInPartsIsTheSkyDrawnInOnePass) {
     TestWorld world;
     constexpr int kWidth = 320, kHeight = 180;
     auto surface = OffscreenSurface::Create(kWidth, kHeight);
@@ -458,7 +459,8 @@ TEST(OffscreenRender, TheSkyAboveTheHillsIsTheSkyTheHillsWouldLeave) {
     look->seed = 7;
     for (bool night : {false, true})
         for (float yaw : {0.0f, 70.0f, 150.0f, 230.0f, 310.0f})
-            for (Vector2 pitchAndRoll : {Vector2(-12, 0), Vector2(-4, 5), Vector2(6, -5)}) {
+            for (Vector2 pitchAndRoll :
+                 {Vector2(-24, 4), Vector2(-12, 0), Vector2(-4, 5), Vector2(6, -5), Vector2(22, 8)}) {
                 SCOPED_TRACE(testing::Message() << "night " << night << " yaw " << yaw << " pitch "
                                                 << pitchAndRoll.x << " roll " << pitchAndRoll.y);
                 look->night = night;

@@ -11,6 +11,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SkyLook.h"
 #include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/SkyStrips.h"
 
 namespace engine {
 namespace {
@@ -34,7 +35,8 @@ void main() {
 // texture. Day and night are two builds of the program (NIGHT defined or not): the rasteriser shades
 // both sides of a branch, so the hills pick their layer by selects rather than by branches. Where a
 // part of the screen lies over every hill it could show, builds without them draw it (ABOVE_HILLS
-// defined): there they would be much of a pixel's work for nothing.
+// defined): there they would be much of a pixel's work for nothing. Where it lies under the nearest
+// layer's lowest ridge, one build draws that layer alone (NEAR_HILLS), by day and by night.
 const char* kFragmentShader = R"(
 precision highp float;
 in vec3 vRay;
@@ -74,6 +76,11 @@ void main() {
     const float unit = 1.0 / 65535.0;
     vec3 h = mix(vec3(float(q.x & 0xffffu), float(q.x >> 16), float(q.y & 0xffffu)) * unit,
                  vec3(float(q.y >> 16), float(q.z & 0xffffu), float(q.z >> 16)) * unit, at - first);
+#ifdef NEAR_HILLS
+    // Under the nearest layer's lowest ridge nothing else shows: its colour as the full build finds it.
+    outColor = vec4(mix(uHill[2], uHaze, min(0.12 + 0.6 * clamp((h.b - el) / 0.14, 0.0, 1.0), 1.0)), 1.0);
+    return;
+#endif
     // Each nearer layer of hills covers the farther ones and the sky; every layer's foot fades into
     // the haze.
     bool near = el < h.b, middle = el < h.g, hill = near || middle || el < h.r;
@@ -226,110 +233,10 @@ float AzimuthAround(float u) {
     return std::atan2(x, z) / (2 * Math::kPi) + 0.5f;
 }
 
-// Where the ray through a point of the screen (x and y from -1 to 1) goes: the sine of its elevation
-// and its place around the hills' strip, as the sky shader works them out.
-struct Ray {
-    float elevation, around;
-};
-// The far plane's points are linear in the screen's coordinates: a few thousand rays a frame cost
-// two multiply-adds each rather than a matrix product.
-struct ScreenRays {
-    ScreenRays(const Matrix4x4& inverseViewProjection, Vector3 eye)
-        : centre(inverseViewProjection * Vector4(0, 0, 1, 1)),
-          alongX(inverseViewProjection[0]),
-          alongY(inverseViewProjection[1]),
-          eye(eye) {}
-    Vector3 Direction(float x, float y) const {
-        Vector4 far = centre + alongX * x + alongY * y;
-        return Math::Normalized(Vector3(far) / far.w - eye);
-    }
-    Ray At(float x, float y) const {
-        Vector3 dir = Direction(x, y);
-        float around = dir.z / (std::abs(dir.x) + std::abs(dir.z) + 1e-20f);
-        return {dir.y, (dir.x >= 0 ? 1 - around : 3 + around) * 0.25f};
-    }
-    Vector4 centre, alongX, alongY;
-    Vector3 eye;
-};
-
 // The screen's columns are split into strips; each is drawn without the hills above the height where
-// every ray passes over the highest hill it could show. Along a row of an upright view the rays over
-// the horizon sink towards the screen's sides, so a strip's lowest lie at its ends; its middle, the
-// samples down it and the margins cover a view turned a little about its axis.
-constexpr int kStrips = 16, kAcross = 3, kDown = 17;
-constexpr float kElevationMargin = 0.004f;
-
-// That height (-1 to 1) for the strip from `left` to `right`; 1, hills everywhere, where it cannot be
-// told: the search takes the rays to rise up the screen, as an upright view's do.
-float StripClearOfHills(const ScreenRays& rays, float left, float right, const std::vector<float>& tops,
-                        float highest) {
-    auto columnX = [&](int i) { return left + (right - left) * static_cast<float>(i) / (kAcross - 1); };
-    // Where around the strip the rays that may meet a hill lie: those not over the highest of all.
-    float low = 2, high = -1;
-    for (int j = 0; j < kDown; ++j)
-        for (int i = 0; i < kAcross; ++i) {
-            Ray r = rays.At(columnX(i), -1 + 2 * static_cast<float>(j) / (kDown - 1));
-            if (r.elevation > highest + kElevationMargin) continue;
-            low = std::min(low, r.around);
-            high = std::max(high, r.around);
-        }
-    if (high < low) return -1;
-    const int n = static_cast<int>(tops.size());
-    float top = highest;
-    // A strip across the seam at 0 and 1, or rays near the zenith that sweep all around, take the
-    // highest of all.
-    if (high - low < 0.25f) {
-        float spare = 0.25f * (high - low);
-        int first = static_cast<int>(std::floor((low - spare) * static_cast<float>(n) - 0.5f)) - 2;
-        int last = static_cast<int>(std::floor((high + spare) * static_cast<float>(n) - 0.5f)) + 3;
-        top = 0;
-        for (int k = first; k <= last; ++k)
-            top = std::max(top, tops[static_cast<std::size_t>(k & (n - 1))]);
-    }
-    auto clear = [&](float y) {
-        for (int i = 0; i < kAcross; ++i)
-            if (!(rays.At(columnX(i), y).elevation > top + kElevationMargin)) return false;
-        return true;
-    };
-    if (!clear(1)) return 1;
-    if (clear(-1)) return -1;
-    float below = -1, above = 1;
-    // To within about a row of a 720-row screen: the result stays on the clear side.
-    for (int i = 0; i < 10; ++i) {
-        float mid = 0.5f * (below + above);
-        (clear(mid) ? above : below) = mid;
-    }
-    for (int i = 1; i < 5; ++i)
-        if (!clear(above + (1 - above) * static_cast<float>(i) / 5)) return 1;
-    return above;
-}
-
-// Where the column at `x` stops showing the ground: a ray from an eye over the ground's highest point
-// and inside its area that meets the plane of its lowest point inside the area has crossed the surface
-// on its way there (it starts above it and ends under it). Down an upright view's column those points
-// move away along a line, so they leave the area once. -1 where the column's foot is not on it.
-float GroundTop(const ScreenRays& rays, float x, const GroundCover& g, float farthest) {
-    // A little inside the area's edge: its last row of pixels is only partly ground.
-    const float spare = 0.02f;
-    auto onGround = [&](float y) {
-        Vector3 dir = rays.Direction(x, y);
-        if (dir.y > -1e-4f) return false;
-        float along = (g.lowest - rays.eye.y) / dir.y;
-        Vector3 p = rays.eye + dir * along;
-        return along < farthest && p.x > g.lowX + spare && p.x < g.highX - spare && p.z > g.lowZ + spare &&
-               p.z < g.highZ - spare;
-    };
-    if (!onGround(-1)) return -1;
-    float below = -1, above = 1;
-    if (onGround(above)) return 1;
-    for (int i = 0; i < 12; ++i) {
-        float mid = 0.5f * (below + above);
-        (onGround(mid) ? below : above) = mid;
-    }
-    for (int i = 1; i < 5; ++i)
-        if (!onGround(-1 + (below + 1) * static_cast<float>(i) / 5)) return -1;
-    return below;
-}
+// every ray passes over the highest hill it could show, and with the nearest layer alone below the
+// height where every ray passes under its lowest ridge.
+constexpr int kStrips = 16;
 
 }  // namespace
 
@@ -338,6 +245,7 @@ SkyDrawer::SkyDrawer() {
         std::string source = "#version 300 es\n";
         if (k & kNightBuild) source += "#define NIGHT 1\n";
         if (k & kAboveHillsBuild) source += "#define ABOVE_HILLS 1\n";
+        if (k & kNearHillsBuild) source += "#define NEAR_HILLS 1\n";
         programs_[k] = gl::LinkProgram(kVertexShader, (source + kFragmentShader).c_str());
         for (int u = 0; u < kUniforms; ++u)
             uniforms_[k][u] = glGetUniformLocation(programs_[k], kUniformNames[u]);
@@ -476,6 +384,12 @@ void SkyDrawer::Build(Textures& made, std::uint32_t seed) {
         made.hillTops[static_cast<std::size_t>(i)] =
             static_cast<float>(std::max({step(i, 0), step(i, 1), step(i, 2)})) / 65535.0f;
     made.highestHill = *std::max_element(made.hillTops.begin(), made.hillTops.end());
+    made.nearRidges.assign(kHillSamples, 0);
+    for (int i = 0; i < kHillSamples; ++i)
+        made.nearRidges[static_cast<std::size_t>(i)] = static_cast<float>(step(i, 2)) / 65535.0f;
+    auto [lowestNear, highestNear] = std::minmax_element(made.nearRidges.begin(), made.nearRidges.end());
+    made.lowestNear = *lowestNear;
+    made.highestNear = *highestNear;
     for (int i = 0; i < kHillSamples; ++i) {
         std::uint32_t* t = &packed[static_cast<std::size_t>(i) * 4];
         t[0] = step(i, 0) | step(i, 1) << 16;
@@ -514,7 +428,7 @@ std::vector<float> SkyDrawer::GroundFloors(const GroundCover& ground, const Came
     if (!(eye.y > ground.highest + 2 * view.nearClip + 0.01f && eye.x > ground.lowX && eye.x < ground.highX &&
           eye.z > ground.lowZ && eye.z < ground.highZ))
         return floors;
-    const ScreenRays rays(glm::inverse(viewProjection), eye);
+    const gl::ScreenRays rays(glm::inverse(viewProjection), eye);
     // Upright: the rays across the middle row rise alike on both sides.
     if (std::abs(rays.Direction(-1, 0).y - rays.Direction(1, 0).y) > 1e-4f) return floors;
     // Seen from inside, the area's far edges lie on the screen as straight lines that meet in peaks
@@ -523,8 +437,8 @@ std::vector<float> SkyDrawer::GroundFloors(const GroundCover& ground, const Came
     const float farthest = 0.95f * view.farClip, margin = 0.01f;
     std::vector<float> tops(floors.size() + 1);
     for (std::size_t k = 0; k < tops.size(); ++k)
-        tops[k] =
-            GroundTop(rays, -1 + 2 * static_cast<float>(k) / static_cast<float>(strips), ground, farthest);
+        tops[k] = gl::GroundTop(rays, -1 + 2 * static_cast<float>(k) / static_cast<float>(strips), ground,
+                                farthest);
     for (std::size_t k = 0; k < floors.size(); ++k) {
         float top = std::min(tops[k], tops[k + 1]);
         floors[k] = top > -1 ? std::max(top - margin, -1.0f) : -1.0f;
@@ -536,14 +450,18 @@ void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x
                      const GroundCover* ground) {
     NoiseTexture(look.seed);
     const Matrix4x4 inverse = glm::inverse(viewProjection);
-    // Each strip's part under its height, then each one's part over it: two triangles a part.
-    float edges[kStrips + 1], splits[kStrips];
+    // Each strip's part under the nearest hills' ridge, its part between, then its part over every
+    // hill: two triangles a part.
+    float edges[kStrips + 1], splits[kStrips], nears[kStrips];
     for (int k = 0; k <= kStrips; ++k)
         edges[k] = -1 + 2 * static_cast<float>(k) / kStrips;
-    const ScreenRays rays(inverse, view.position);
-    for (int k = 0; k < kStrips; ++k)
+    const gl::ScreenRays rays(inverse, view.position);
+    for (int k = 0; k < kStrips; ++k) {
         splits[k] =
-            StripClearOfHills(rays, edges[k], edges[k + 1], current_->hillTops, current_->highestHill);
+            gl::StripClearOfHills(rays, edges[k], edges[k + 1], current_->hillTops, current_->highestHill);
+        nears[k] = gl::StripUnderNearHills(rays, edges[k], edges[k + 1], current_->nearRidges,
+                                           current_->lowestNear, current_->highestNear);
+    }
     std::vector<float>& corners = corners_;
     corners.clear();
     auto part = [&](float left, float right, float bottom, float top) {
@@ -556,10 +474,13 @@ void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x
     const std::vector<float> floors =
         ground ? GroundFloors(*ground, view, viewProjection, kStrips) : std::vector<float>(kStrips, -1.0f);
     for (int k = 0; k < kStrips; ++k)
-        part(edges[k], edges[k + 1], floors[static_cast<std::size_t>(k)], splits[k]);
+        part(edges[k], edges[k + 1], floors[static_cast<std::size_t>(k)], nears[k]);
+    const std::size_t betweenFrom = corners.size();
+    for (int k = 0; k < kStrips; ++k)
+        part(edges[k], edges[k + 1], std::max(nears[k], floors[static_cast<std::size_t>(k)]), splits[k]);
     const std::size_t aboveFrom = corners.size();
     for (int k = 0; k < kStrips; ++k)
-        part(edges[k], edges[k + 1], std::max(splits[k], floors[static_cast<std::size_t>(k)]), 1);
+        part(edges[k], edges[k + 1], std::max({splits[k], nears[k], floors[static_cast<std::size_t>(k)]}), 1);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
                  GL_STREAM_DRAW);
@@ -572,10 +493,11 @@ void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x
     glDepthMask(GL_FALSE);
     glBindVertexArray(vao_);
     const int build = look.night ? kNightBuild : 0;
-    const auto under = static_cast<GLsizei>(aboveFrom / 2),
-               over = static_cast<GLsizei>((corners.size() - aboveFrom) / 2);
-    if (under > 0) DrawPart(build, look, view, inverse, time, 0, under);
-    if (over > 0) DrawPart(build | kAboveHillsBuild, look, view, inverse, time, under, over);
+    const auto near = static_cast<GLsizei>(betweenFrom / 2), between = static_cast<GLsizei>(aboveFrom / 2),
+               all = static_cast<GLsizei>(corners.size() / 2);
+    if (near > 0) DrawPart(kNearHillsBuild, look, view, inverse, time, 0, near);
+    if (between > near) DrawPart(build, look, view, inverse, time, near, between - near);
+    if (all > between) DrawPart(build | kAboveHillsBuild, look, view, inverse, time, between, all - between);
     glDepthMask(GL_TRUE);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE1);

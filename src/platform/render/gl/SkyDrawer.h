@@ -54,6 +54,9 @@ private:
         // Each sample's highest hill, and the highest of all, as sines of their elevation.
         std::vector<float> hillTops;
         float highestHill = 1;
+        // The nearest layer's ridge at each sample, and its lowest and highest.
+        std::vector<float> nearRidges;
+        float lowestNear = 0, highestNear = 1;
     };
     static void Build(Textures& made, std::uint32_t seed);
     // `count` corners of the sky's parts from `first`, by the program `build`.
@@ -64,8 +67,9 @@ public:
     static constexpr int kUniformCount = 15;
 
 private:
-    enum { kNightBuild = 1, kAboveHillsBuild = 2, kPrograms = 4 };
-    // By day and by night, each with and without the hills, and where each keeps its uniforms.
+    enum { kNightBuild = 1, kAboveHillsBuild = 2, kNearHillsBuild = 4, kPrograms = 5 };
+    // By day and by night, each with and without the hills; the nearest hills alone; and where each
+    // keeps its uniforms.
     GLuint programs_[kPrograms] = {};
     GLint uniforms_[kPrograms][kUniformCount] = {};
     // The sky's parts on the screen this frame, two coordinates a corner.
