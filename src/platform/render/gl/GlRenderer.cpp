@@ -198,6 +198,25 @@ struct Renderer::Impl {
         return r.shape == MeshShape::Cylinder && eyeUp > 0.5f ? views[1] : views[0];
     }
 
+    // A build of the scene's program, linked when first drawn with: a scene uses only a few of
+    // them, and each link costs the launch a few milliseconds.
+    GLuint Program(int build) {
+        if (programs[build]) return programs[build];
+        std::string defines = "#version 300 es\n";
+        if (build == kBakedGroundBuild) defines += "#define BAKED 1\n";
+        if (build & kSwayBuild) defines += "#define SWAY 1\n";
+        if (build & kGroundBuild) defines += "#define GROUND 1\n";
+        if (build & kGlowBuild) defines += "#define GLOW 1\n";
+        const GLuint program =
+            gl::LinkProgram((defines + gl::kVertexShader).c_str(), (defines + gl::kFragmentShader).c_str());
+        for (int u = 0; u < kUniforms; ++u)
+            uniforms[build][u] = glGetUniformLocation(program, kUniformNames[u]);
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uNoise"), 0);
+        glUniform1i(glGetUniformLocation(program, "uGround"), 1);
+        return programs[build] = program;
+    }
+
     GpuMesh& HalfSphereFor(int detail) {
         GpuMesh& mesh = halfSpheres[detail];
         if (!mesh.vao) {
@@ -265,20 +284,6 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
-    for (int kind = 0; kind < kBuilds; ++kind) {
-        std::string defines = "#version 300 es\n";
-        if (kind == kBakedGroundBuild) defines += "#define BAKED 1\n";
-        if (kind & kSwayBuild) defines += "#define SWAY 1\n";
-        if (kind & kGroundBuild) defines += "#define GROUND 1\n";
-        if (kind & kGlowBuild) defines += "#define GLOW 1\n";
-        d.programs[kind] =
-            gl::LinkProgram((defines + gl::kVertexShader).c_str(), (defines + gl::kFragmentShader).c_str());
-        for (int u = 0; u < kUniforms; ++u)
-            d.uniforms[kind][u] = glGetUniformLocation(d.programs[kind], kUniformNames[u]);
-        glUseProgram(d.programs[kind]);
-        glUniform1i(glGetUniformLocation(d.programs[kind], "uNoise"), 0);
-        glUniform1i(glGetUniformLocation(d.programs[kind], "uGround"), 1);
-    }
     glGenBuffers(1, &d.instanceVbo);
     d.skyProgram = gl::LinkProgram(gl::kSkyVertexShader, gl::kSkyFragmentShader);
     d.uSkyTop = glGetUniformLocation(d.skyProgram, "uTop");
@@ -370,7 +375,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     std::fill(std::begin(d.primed), std::end(d.primed), false);
     GLuint current = 0;
     auto use = [&](int build) {
-        GLuint wanted = d.programs[build];
+        GLuint wanted = d.Program(build);
         if (wanted != current) glUseProgram(current = wanted);
         if (d.primed[build]) return;
         d.primed[build] = true;

@@ -240,20 +240,25 @@ constexpr int kStrips = 16;
 
 }  // namespace
 
+// Linked when first drawn: a day's level never uses the night's builds, and each link costs the
+// launch a few milliseconds.
+GLuint SkyDrawer::Program(int build) {
+    if (programs_[build]) return programs_[build];
+    std::string source = "#version 300 es\n";
+    if (build & kNightBuild) source += "#define NIGHT 1\n";
+    if (build & kAboveHillsBuild) source += "#define ABOVE_HILLS 1\n";
+    if (build & kNearHillsBuild) source += "#define NEAR_HILLS 1\n";
+    const GLuint program = gl::LinkProgram(kVertexShader, (source + kFragmentShader).c_str());
+    for (int u = 0; u < kUniforms; ++u)
+        uniforms_[build][u] = glGetUniformLocation(program, kUniformNames[u]);
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "uNoise"), 0);
+    glUniform1i(glGetUniformLocation(program, "uHills"), 1);
+    glUniform1i(glGetUniformLocation(program, "uClouds"), 2);
+    return programs_[build] = program;
+}
+
 SkyDrawer::SkyDrawer() {
-    for (int k = 0; k < kPrograms; ++k) {
-        std::string source = "#version 300 es\n";
-        if (k & kNightBuild) source += "#define NIGHT 1\n";
-        if (k & kAboveHillsBuild) source += "#define ABOVE_HILLS 1\n";
-        if (k & kNearHillsBuild) source += "#define NEAR_HILLS 1\n";
-        programs_[k] = gl::LinkProgram(kVertexShader, (source + kFragmentShader).c_str());
-        for (int u = 0; u < kUniforms; ++u)
-            uniforms_[k][u] = glGetUniformLocation(programs_[k], kUniformNames[u]);
-        glUseProgram(programs_[k]);
-        glUniform1i(glGetUniformLocation(programs_[k], "uNoise"), 0);
-        glUniform1i(glGetUniformLocation(programs_[k], "uHills"), 1);
-        glUniform1i(glGetUniformLocation(programs_[k], "uClouds"), 2);
-    }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -277,7 +282,7 @@ SkyDrawer::~SkyDrawer() {
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
     for (GLuint program : programs_)
-        glDeleteProgram(program);
+        if (program) glDeleteProgram(program);
 }
 
 void SkyDrawer::Build(Textures& made, std::uint32_t seed) {
@@ -508,7 +513,7 @@ void SkyDrawer::Draw(const SkyLook& look, const CameraView& view, const Matrix4x
 
 void SkyDrawer::DrawPart(int build, const SkyLook& look, const CameraView& view, const Matrix4x4& inverse,
                          float time, GLint first, GLsizei count) {
-    glUseProgram(programs_[build]);
+    glUseProgram(Program(build));
     const GLint* at = uniforms_[build];
     glUniformMatrix4fv(at[kInverseViewProjection], 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform3f(at[kEye], view.position.x, view.position.y, view.position.z);

@@ -59,6 +59,8 @@ private:
         float lowestNear = 0, highestNear = 1;
     };
     static void Build(Textures& made, std::uint32_t seed);
+    // The program `build`, linked on first use.
+    GLuint Program(int build);
     // `count` corners of the sky's parts from `first`, by the program `build`.
     void DrawPart(int build, const SkyLook& look, const CameraView& view, const Matrix4x4& inverse,
                   float time, GLint first, GLsizei count);
