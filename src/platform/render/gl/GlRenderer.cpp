@@ -1,10 +1,8 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -28,6 +26,7 @@
 #include "platform/render/gl/ParticleDrawer.h"
 #include "platform/render/gl/SceneMeshes.h"
 #include "platform/render/gl/SceneShaders.h"
+#include "platform/render/gl/ShapeMeshes.h"
 #include "platform/render/gl/SkyDrawer.h"
 
 namespace engine {
@@ -58,51 +57,6 @@ constexpr const char* kUniformNames[kUniforms] = {
     "uViewProjection", "uLightDirection", "uLightColor", "uAmbient", "uHaze", "uHazeDistance", "uEye",
     "uGroundArea",     "uPixelRay"};
 
-// Curved shapes come in six levels of detail, picked by their radius around their axis on screen:
-// each keeps the outline within about a pixel of the true curve (a chord of n segments strays
-// r (1 - cos(pi / n)) from it).
-enum Detail { kFull = 0, kLarge = 1, kMedium = 2, kSmall = 3, kLow = 4, kTiny = 5, kDetails = 6 };
-constexpr float kLargeDetailPixels = 40, kMediumDetailPixels = 24, kSmallDetailPixels = 14,
-                kLowDetailPixels = 8, kTinyDetailPixels = 3.4f;
-
-// Below full detail a sphere's rings step about the angle its segments do: finer rings would round
-// its outline no closer than the segments let it. A few pixels across, fewer rings only: fewer
-// segments would thin a limb seen along a face.
-constexpr int kSegments[] = {16, 13, 10, 8, 6, 6}, kSphereRings[] = {10, 6, 5, 4, 3, 2},
-              kCapRings[] = {8, 4, 4, 3, 2, 1};
-// A sphere is drawn as its half facing the eye, whose rim is the outline: the back half would cost
-// the rasteriser's setup, on one thread, as much again to find nothing to draw. Its bands step from
-// the eye about the angle the whole sphere's rings step round it.
-constexpr int kHalfSphereBands[] = {5, 3, 2, 2, 1, 1};
-
-Mesh BuildShape(const MeshRenderer& r, int detail) {
-    const int segments = kSegments[detail];
-    switch (r.shape) {
-        case MeshShape::Box:
-            return MeshBuilder::Box(Vector3(1));
-        case MeshShape::Sphere:
-            return MeshBuilder::Sphere(Vector3(1), segments, kSphereRings[detail]);
-        case MeshShape::Capsule:
-            return MeshBuilder::Capsule(r.size, segments, kCapRings[detail]);
-        case MeshShape::Cylinder:
-            return MeshBuilder::Cylinder(Vector3(1), segments);
-        case MeshShape::Cone:
-            return MeshBuilder::Cone(Vector3(1), segments);
-        case MeshShape::Plane:
-            return MeshBuilder::Plane(Vector3(1));
-        case MeshShape::Disc:
-            return MeshBuilder::Disc(Vector3(1), segments);
-        case MeshShape::Terrain:
-            return MeshBuilder::Terrain(r.heights, r.gridWidth, r.gridDepth, r.size);
-    }
-    return MeshBuilder::Box(Vector3(1));
-}
-
-bool Curved(MeshShape s) {
-    return s == MeshShape::Sphere || s == MeshShape::Capsule || s == MeshShape::Cylinder ||
-           s == MeshShape::Cone || s == MeshShape::Disc;
-}
-
 // Which build of the scene's program draws an instance of a mesh.
 int ProgramFor(const GpuMesh& mesh, const Instance& i) {
     if (mesh.ground && i.variation >= 1) return kBakedGroundBuild;
@@ -115,23 +69,6 @@ std::size_t HashOf(std::size_t h, Floats... values) {
     ((h = h * 1000003u ^ std::hash<float>{}(values)), ...);
     return h;
 }
-
-// Runs over every height of a terrain each frame: their bits are folded in one multiply each
-// (std::hash<float> hashes each float's bytes by a call).
-std::size_t TerrainStamp(const MeshRenderer& r) {
-    std::uint64_t h = std::hash<float>{}(r.size.x) ^ (std::hash<float>{}(r.size.z) << 1);
-    h ^= static_cast<std::uint64_t>(r.gridWidth) * 1000003u + static_cast<std::uint64_t>(r.gridDepth);
-    for (float v : r.heights)
-        h = (h ^ std::bit_cast<std::uint32_t>(v)) * 0x100000001b3u;
-    return static_cast<std::size_t>(h);
-}
-
-// Shapes other than capsules and terrain are built once at unit size and scaled by the model matrix.
-bool ScalesWithModel(MeshShape s) {
-    return s != MeshShape::Capsule && s != MeshShape::Terrain;
-}
-
-constexpr int kShapes = static_cast<int>(MeshShape::Disc) + 1;
 
 // A copy to draw, with what its draw is grouped and ordered by: worked out once, not in every
 // comparison of the sorts.
@@ -167,36 +104,10 @@ struct Renderer::Impl {
     bool primed[kBuilds] = {};
     GLint uSkyTop = -1, uSkyHorizon = -1;
     GLuint skyVao = 0, skyVbo = 0;
-    // By shape and detail: looked up for every renderer in every frame.
-    GpuMesh unitMeshes[kShapes][kDetails];
-    GpuMesh halfSpheres[kDetails];
-    // Views of the unit meshes above (their buffers, fewer indices): a cone's side, a cylinder's side
-    // and its side with its top. Released with the meshes they view.
-    GpuMesh withoutCaps[kShapes][kDetails][2];
-    // Capsules (by proportions) and terrains (by renderer) have their own meshes.
-    std::map<std::tuple<int, float, float, float>, GpuMesh> capsules;
-    struct Terrain {
-        std::size_t stamp = 0;
-        std::uint64_t drawn = 0;  // the frame it was last drawn in
-        GpuMesh mesh;
-    };
-    std::map<std::uint64_t, Terrain> terrains;
-    std::uint64_t frame = 0;
+    gl::ShapeMeshes meshes;
     GpuMesh lines;
     std::unique_ptr<ParticleDrawer> particles;
     std::unique_ptr<SkyDrawer> sky;
-
-    // A cone's or cylinder's mesh without the caps the eye cannot see: a cap faces away from an eye
-    // on the inner side of its plane, and the rasteriser's setup would cull it only after its
-    // calling thread has paid for it. `eyeUp` is the eye's height in the shape's unit space (its caps
-    // at -0.5 and 0.5).
-    GpuMesh& WithoutHiddenCaps(const MeshRenderer& r, int detail, float eyeUp) {
-        GpuMesh& whole = MeshFor(r, detail);
-        if (eyeUp < -0.5f || (r.shape != MeshShape::Cone && r.shape != MeshShape::Cylinder)) return whole;
-        GpuMesh* views = withoutCaps[static_cast<int>(r.shape)][detail];
-        if (!views[0].vao) return whole;
-        return r.shape == MeshShape::Cylinder && eyeUp > 0.5f ? views[1] : views[0];
-    }
 
     // A build of the scene's program, linked when first drawn with: a scene uses only a few of
     // them, and each link costs the launch a few milliseconds.
@@ -215,70 +126,6 @@ struct Renderer::Impl {
         glUniform1i(glGetUniformLocation(program, "uNoise"), 0);
         glUniform1i(glGetUniformLocation(program, "uGround"), 1);
         return programs[build] = program;
-    }
-
-    GpuMesh& HalfSphereFor(int detail) {
-        GpuMesh& mesh = halfSpheres[detail];
-        if (!mesh.vao) {
-            mesh.Upload(MeshBuilder::HalfSphere(Vector3(1), kSegments[detail], kHalfSphereBands[detail]));
-            // Open, but only its faces towards the eye can show: culling the others loses nothing.
-            mesh.closed = true;
-        }
-        return mesh;
-    }
-
-    GpuMesh& MeshFor(const MeshRenderer& r, int detail) {
-        if (!Curved(r.shape)) detail = kFull;
-        if (ScalesWithModel(r.shape)) {
-            GpuMesh& mesh = unitMeshes[static_cast<int>(r.shape)][detail];
-            if (!mesh.vao) {
-                const Mesh built = BuildShape(r, detail);
-                mesh.Upload(built);
-                mesh.closed = r.shape != MeshShape::Plane && r.shape != MeshShape::Disc;
-                if (built.capsFrom > 0) {
-                    // The same buffers, drawn up to the side's end or the top cap's (a cylinder's two
-                    // caps are alike).
-                    GpuMesh* views = withoutCaps[static_cast<int>(r.shape)][detail];
-                    views[0] = views[1] = mesh;
-                    views[0].indexCount = static_cast<GLsizei>(built.capsFrom);
-                    views[1].indexCount =
-                        static_cast<GLsizei>(built.capsFrom + (built.indices.size() - built.capsFrom) / 2);
-                }
-            }
-            return mesh;
-        }
-        if (r.shape == MeshShape::Capsule) {
-            auto key = std::make_tuple(detail, r.size.x, r.size.y, r.size.z);
-            auto [it, fresh] = capsules.try_emplace(key);
-            if (fresh) it->second.Upload(BuildShape(r, detail));
-            it->second.closed = true;
-            return it->second;
-        }
-        // Rebuilt whenever the heights, grid or size change.
-        Terrain& terrain = terrains[r.GetInstanceID()];
-        std::size_t stamp = TerrainStamp(r);
-        if (!terrain.mesh.vao || terrain.stamp != stamp) {
-            terrain.mesh.Upload(BuildShape(r, kFull));
-            terrain.stamp = stamp;
-            auto [low, high] = std::minmax_element(r.heights.begin(), r.heights.end());
-            terrain.mesh.lowest = r.heights.empty() ? 0 : *low;
-            terrain.mesh.highest = r.heights.empty() ? 0 : *high;
-        }
-        terrain.drawn = frame;
-        return terrain.mesh;
-    }
-
-    // A terrain not drawn for a while (its level is gone) gives back its buffers and baked ground.
-    void ReleaseStaleTerrains() {
-        constexpr std::uint64_t kStaleFrames = 300;
-        for (auto it = terrains.begin(); it != terrains.end();) {
-            if (frame - it->second.drawn > kStaleFrames) {
-                it->second.mesh.Release();
-                it = terrains.erase(it);
-            } else {
-                ++it;
-            }
-        }
     }
 };
 
@@ -303,15 +150,6 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
 
 Renderer::~Renderer() {
     Impl& d = *impl_;
-    for (auto& shape : d.unitMeshes)
-        for (GpuMesh& mesh : shape)
-            mesh.Release();
-    for (GpuMesh& mesh : d.halfSpheres)
-        mesh.Release();
-    for (auto& [key, mesh] : d.capsules)
-        mesh.Release();
-    for (auto& [id, terrain] : d.terrains)
-        terrain.mesh.Release();
     d.lines.Release();
     d.particles.reset();
     d.sky.reset();
@@ -329,8 +167,7 @@ Matrix4x4 Renderer::ViewProjection(const CameraView& view, float aspect) {
 
 void Renderer::DrawScene(const CameraView& view, int width, int height) {
     Impl& d = *impl_;
-    ++d.frame;
-    d.ReleaseStaleTerrains();
+    d.meshes.NextFrame();
     glViewport(0, 0, width, height);
     glClearColor(skyHorizon.r, skyHorizon.g, skyHorizon.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -395,10 +232,10 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     auto bakeGround = [&](const MeshRenderer& r, const Matrix4x4& model, GpuMesh& mesh) {
         if (r.material->variation < 1 || r.material->transparent) return;
         const Color& c = r.material->color;
-        // MeshFor has just stamped the terrain's heights.
-        std::size_t key = HashOf(d.terrains[r.GetInstanceID()].stamp, c.r, c.g, c.b, light.x, light.y,
-                                 light.z, lightColour.r, lightColour.g, lightColour.b, ambient.r, ambient.g,
-                                 ambient.b, r.material->emission, static_cast<float>(look ? look->seed : 1));
+        // The mesh has just been stamped with the terrain's heights.
+        std::size_t key = HashOf(d.meshes.StampOf(r), c.r, c.g, c.b, light.x, light.y, light.z, lightColour.r,
+                                 lightColour.g, lightColour.b, ambient.r, ambient.g, ambient.b,
+                                 r.material->emission, static_cast<float>(look ? look->seed : 1));
         for (int k = 0; k < 16; ++k)
             key = HashOf(key, glm::value_ptr(model)[k]);
         if (mesh.ground && mesh.groundKey == key) return;
@@ -431,11 +268,11 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
     auto stage = [&](const MeshRenderer& r, std::vector<Drawn>& into) {
         // The offset only moves the origin: translating the matrix is the product with its translation.
         Matrix4x4 model = glm::translate(r.transform().localToWorldMatrix(), r.offset);
-        if (ScalesWithModel(r.shape)) model = glm::scale(model, r.size);
+        if (gl::ScalesWithModel(r.shape)) model = glm::scale(model, r.size);
         // Radius around the shape's axis (local y) on screen; a sphere's largest radius.
         Vector3 extent(glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                        glm::length(Vector3(model[2])));
-        if (!ScalesWithModel(r.shape)) extent *= r.size;
+        if (!gl::ScalesWithModel(r.shape)) extent *= r.size;
         // Terrain is one mesh that is always in view; other shapes are bounded by the sphere around
         // their box, grown by what swaying adds.
         if (r.shape != MeshShape::Terrain &&
@@ -450,13 +287,8 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
         float across = r.shape == MeshShape::Sphere ? std::max({extent.x, extent.y, extent.z})
                                                     : std::max(extent.x, extent.z);
         float pixels = depth > view.nearClip ? 0.5f * across / depth * pixelsPerUnitAtOne : 1e9f;
-        int detail = pixels < kTinyDetailPixels     ? kTiny
-                     : pixels < kLowDetailPixels    ? kLow
-                     : pixels < kSmallDetailPixels  ? kSmall
-                     : pixels < kMediumDetailPixels ? kMedium
-                     : pixels < kLargeDetailPixels  ? kLarge
-                                                    : kFull;
-        GpuMesh* mesh = &d.MeshFor(r, detail);
+        const int detail = gl::DetailFor(pixels);
+        GpuMesh* mesh = &d.meshes.For(r, detail);
         if (r.shape == MeshShape::Terrain) {
             bakeGround(r, model, *mesh);
             if (&into == &d.solid && !ground) ground = gl::CoverOf(r.size, model, *mesh);
@@ -470,12 +302,13 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
             shown[1] += lean;
             shown[3] += 0.5f * lean;
             if (r.shape != MeshShape::Sphere) {
-                mesh = &d.WithoutHiddenCaps(r, detail, (glm::inverse(shown) * Vector4(view.position, 1)).y);
+                mesh = &d.meshes.WithoutHiddenCaps(r, detail,
+                                                   (glm::inverse(shown) * Vector4(view.position, 1)).y);
             } else {
                 // A sphere's shear is folded into its model, which then turns the half facing the eye.
                 if (const std::optional<Matrix4x4> half = gl::FacingHalf(shown, view.position)) {
                     shown = *half;
-                    mesh = &d.HalfSphereFor(detail);
+                    mesh = &d.meshes.HalfSphere(detail);
                 }
                 instance = MakeInstance(shown, *r.material, wrappedTime);
                 instance.sway = 0;
