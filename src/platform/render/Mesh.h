@@ -25,7 +25,8 @@ namespace MeshBuilder {
 
 Mesh Box(Vector3 size);
 Mesh Sphere(Vector3 size, int segments = 16, int rings = 10);
-/// The sphere's upper half (y >= 0), open at its rim: `bands` rings of quads from the rim to the pole.
+/// The sphere's upper half (y >= 0), open at its rim: `bands` bands of triangles from the rim (all
+/// `segments`) to the pole, each ring with vertices in step with its circumference.
 Mesh HalfSphere(Vector3 size, int segments = 16, int bands = 5);
 Mesh Capsule(Vector3 size, int segments = 16, int rings = 8);
 Mesh Cylinder(Vector3 size, int segments = 16);
