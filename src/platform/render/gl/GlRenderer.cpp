@@ -310,7 +310,7 @@ void Renderer::DrawScene(const CameraView& view, int width, int height) {
                     shown = *half;
                     mesh = &d.meshes.HalfSphere(detail);
                 }
-                instance = MakeInstance(shown, *r.material, wrappedTime);
+                gl::PlaceInstance(instance, shown);
                 instance.sway = 0;
                 instance.swayOffset[0] = instance.swayOffset[1] = 0;
             }

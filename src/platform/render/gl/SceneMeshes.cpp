@@ -7,11 +7,15 @@
 
 namespace engine::gl {
 
-Instance MakeInstance(const Matrix4x4& model, const Material& material, float time) {
-    Instance i;
+void PlaceInstance(Instance& i, const Matrix4x4& model) {
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 4; ++column)
             i.modelRows[row * 4 + column] = model[column][row];
+}
+
+Instance MakeInstance(const Matrix4x4& model, const Material& material, float time) {
+    Instance i;
+    PlaceInstance(i, model);
     const Color& c = material.color;
     i.color[0] = c.r;
     i.color[1] = c.g;

@@ -34,6 +34,8 @@ static_assert(offsetof(Instance, swayOffset) == offsetof(Instance, emission) + 2
 
 /// `time`: the scene's clock, wrapped as the shaders see it.
 Instance MakeInstance(const Matrix4x4& model, const Material& material, float time);
+/// Gives the instance `model` in place of the one it was made with.
+void PlaceInstance(Instance& i, const Matrix4x4& model);
 
 /// The model that draws the half sphere facing `eye` for the unit sphere `model` draws (any affine
 /// model: a stretched sphere's outline is still the rim of the half facing the eye in its own
